@@ -1,0 +1,171 @@
+// The command line and the run: open the data folder, check the content, show the loading
+// scene and play for the given game seconds; every run ends by saving.
+#include "app/GameApp.h"
+
+#include "core/DataManager.h"
+#include "core/GameComponents.h"
+#include "core/GameManager.h"
+#include "engine/SceneObject.h"
+#include "platform/headless/HeadlessPlatform.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <sstream>
+
+namespace farmstead {
+
+namespace fs = std::filesystem;
+
+const std::vector<std::string>& buildList() {
+    static const std::vector<std::string> list = {"Loading", "GameScene"};
+    return list;
+}
+
+std::string usage() {
+    return "usage: farmstead [options]\n"
+           "  --headless        run without a window, on the virtual clock\n"
+           "  --seconds S       play S game seconds, then save and exit 0\n"
+           "  --data-dir DIR    the player's data folder (saved game, log, analytics)\n"
+           "                    default: " +
+           defaultDataDir() +
+           "\n"
+           "  --seed N          seed of the game's random numbers\n"
+           "  --content DIR     read scenes and templates from DIR (default: the game's content)\n"
+           "  --help            this text\n";
+}
+
+std::string defaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return (fs::path(xdg) / "farmstead").string();
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return (fs::path(home) / ".local" / "share" / "farmstead").string();
+    return "farmstead-data";
+}
+
+std::optional<Options> parseCommandLine(const std::vector<std::string>& args, std::string& error) {
+    Options o;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](const char* what) -> std::optional<std::string> {
+            if (i + 1 >= args.size()) {
+                error = a + " needs " + what;
+                return std::nullopt;
+            }
+            return args[++i];
+        };
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--seconds") {
+            auto v = value("a number of seconds");
+            if (!v) return std::nullopt;
+            char* end = nullptr;
+            const double s = std::strtod(v->c_str(), &end);
+            if (end == v->c_str() || *end != '\0' || !(s >= 0) || s > 1e7) {
+                error = "--seconds needs a number of seconds from 0 to 10000000, not \"" + *v + "\"";
+                return std::nullopt;
+            }
+            o.seconds = s;
+        } else if (a == "--data-dir") {
+            auto v = value("a folder");
+            if (!v) return std::nullopt;
+            o.dataDir = *v;
+        } else if (a == "--content") {
+            auto v = value("a folder");
+            if (!v) return std::nullopt;
+            o.contentDir = *v;
+        } else if (a == "--seed") {
+            auto v = value("a whole number");
+            if (!v) return std::nullopt;
+            char* end = nullptr;
+            const unsigned long long n = std::strtoull(v->c_str(), &end, 10);
+            if (end == v->c_str() || *end != '\0' || (*v)[0] == '-') {
+                error = "--seed needs a whole number, not \"" + *v + "\"";
+                return std::nullopt;
+            }
+            o.seed = n;
+            o.seedGiven = true;
+        } else {
+            error = "unknown option \"" + a + "\"";
+            return std::nullopt;
+        }
+    }
+    return o;
+}
+
+std::unique_ptr<engine::World> makeGameWorld(engine::WorldServices services, const std::string& contentDir) {
+    auto world = std::make_unique<engine::World>(std::move(services));
+    registerGameComponents(world->registry());
+    world->setContentRoot(contentDir.empty() ? fs::path(FARMSTEAD_CONTENT_DIR) : fs::path(contentDir));
+    world->setBuildList(buildList());
+    return world;
+}
+
+int runGame(const Options& options) {
+    if (options.help) {
+        std::cout << usage();
+        return 0;
+    }
+    const fs::path dataDir = options.dataDir.empty() ? fs::path(defaultDataDir()) : fs::path(options.dataDir);
+    std::error_code ec;
+    fs::create_directories(dataDir, ec);
+    if (ec) {
+        std::cerr << "farmstead: cannot use the data folder " << dataDir << ": " << ec.message() << "\n";
+        return 1;
+    }
+    auto log = std::make_unique<engine::StreamLog>(true);
+    log->openFile((dataDir / "farmstead.log").string());
+    engine::WorldServices services;
+    auto clock = std::make_unique<engine::SystemClock>();
+    services.prefs = engine::Preferences::openFile(dataDir / "prefs.sqlite3", *log, *clock);
+    services.analytics = std::make_unique<engine::JsonLinesAnalytics>((dataDir / "analytics.jsonl").string());
+    services.clock = std::move(clock);
+    services.seed = options.seedGiven
+                        ? options.seed
+                        : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    services.log = std::move(log);
+    auto world = makeGameWorld(std::move(services), options.contentDir);
+
+    if (!world->validateContent()) {
+        std::cerr << "farmstead: the content cannot be used: " << world->contentError() << "\n";
+        return 2;
+    }
+    if (!options.headless)
+        std::cout << "farmstead: there is no window yet; playing headless instead (see --help)\n";
+    const double seconds = options.seconds.value_or(10.0);
+
+    engine::HeadlessPlatform platform;
+    world->setPlatform(&platform);
+    if (!world->openScene(buildList().front())) {
+        std::cerr << "farmstead: " << world->contentError() << "\n";
+        return 2;
+    }
+    std::cout << "farmstead: scene \"" << world->activeScene().name() << "\" opened\n";
+    std::string lastScene = world->activeScene().name();
+    platform.run(*world, seconds, [&] {
+        if (world->activeScene().name() != lastScene) {
+            lastScene = world->activeScene().name();
+            std::printf("farmstead: %.2f s: scene \"%s\" shown\n", world->time().time, lastScene.c_str());
+        }
+        return !world->contentError().empty();
+    });
+    if (!world->contentError().empty()) {
+        std::cerr << "farmstead: " << world->contentError() << "\n";
+        return 2;
+    }
+    if (engine::SceneObject* gm = world->findWithTag("GameManager"))
+        if (auto* manager = gm->getComponent<GameManager>())
+            std::cout << "farmstead: playing farm " << static_cast<int>(manager->currentFarmType) << " ("
+                      << productionTypeName(manager->currentFarmType) << ")\n";
+    if (DataManager* data = DataManager::instance.get())
+        std::cout << "farmstead: balance " << DataManager::MoneyFormatting(data->currentMoney) << "\n";
+    world->quit();
+    std::printf("farmstead: %.2f game seconds played in %ld frames; saved to %s\n", world->time().time,
+                platform.framesDrawn(), (dataDir / "prefs.sqlite3").string().c_str());
+    return 0;
+}
+
+} // namespace farmstead

@@ -1,0 +1,25 @@
+// A physics body: velocity, mass, drag and the kinematic switch. The physics world moves
+// dynamic bodies each physics step.
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/Math.h"
+
+namespace engine {
+
+enum class ForceMode { Force, Impulse, VelocityChange };
+
+class Body : public Component {
+public:
+    vec3 velocity{0, 0, 0};
+    float mass = 1.0f;
+    float drag = 0.0f;
+    bool useGravity = true;
+    bool isKinematic = false;
+    float sleepThreshold = 0.005f;
+
+    void fields(FieldVisitor& v) override;
+    void addForce(vec3 f, ForceMode mode = ForceMode::Force);
+};
+
+} // namespace engine

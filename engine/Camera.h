@@ -1,0 +1,31 @@
+// A camera: orthographic or perspective, looking along its +z. The main camera is the one
+// tagged "MainCamera".
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/Math.h"
+
+namespace engine {
+
+class Camera : public Component {
+public:
+    bool orthographic = true;
+    float orthographicSize = 11.0f; // half the view height in world units
+    float fieldOfView = 60.0f;      // vertical, degrees
+    float nearClip = 0.3f;
+    float farClip = 1000.0f;
+    Color background{0.5f, 0.75f, 0.95f, 1.0f};
+
+    void fields(FieldVisitor& v) override;
+
+    float aspect() const; // width / height of the screen
+    // x and y from 0 to 1 across the view, z the distance in front of the camera.
+    vec3 worldToViewportPoint(vec3 world) const;
+    // Screen pixels (origin bottom left) at distance z in front of the camera.
+    vec3 screenToWorldPoint(vec3 screen) const;
+    vec3 viewportToWorldPoint(vec3 viewport) const;
+
+    static Camera* main(World& world);
+};
+
+} // namespace engine

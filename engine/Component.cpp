@@ -1,0 +1,52 @@
+// Component helpers that reach the world: enabling, sequences, delayed calls.
+#include "engine/Component.h"
+
+#include "engine/SceneObject.h"
+#include "engine/World.h"
+
+namespace engine {
+
+Transform& Component::transform() const {
+    return object_->transform();
+}
+
+World& Component::world() const {
+    return object_->world();
+}
+
+const Time& Component::time() const {
+    return object_->world().time();
+}
+
+void Component::setEnabled(bool enabled) {
+    if (enabled_ == enabled) return;
+    enabled_ = enabled;
+    if (object_ && object_->scene_) world().componentEnabledChanged(*this);
+}
+
+SequenceHandle Component::startSequence(Sequence sequence) {
+    return world().startSequence(*this, std::move(sequence));
+}
+
+void Component::stopSequence(SequenceHandle& handle) {
+    if (handle) world().stopSequence(handle);
+    handle = {};
+}
+
+void Component::stopAllSequences() {
+    world().stopSequencesOf(*this);
+}
+
+void Component::scheduleInvoke(MethodKey key, std::function<void()> fn, double seconds) {
+    world().scheduleInvoke(*this, key, std::move(fn), seconds);
+}
+
+void Component::unscheduleInvoke(MethodKey key, bool matchKey) {
+    world().unscheduleInvoke(*this, key, matchKey);
+}
+
+bool Component::hasInvoke(MethodKey key) const {
+    return object_->world().hasInvoke(*this, key);
+}
+
+} // namespace engine

@@ -1,0 +1,659 @@
+// Reading content files into objects, and copying object trees with their references
+// re-pointed into the copy.
+#include "engine/ContentLoader.h"
+
+#include "engine/AudioPlayer.h"
+#include "engine/FieldVisitor.h"
+#include "engine/World.h"
+
+#include <cxxabi.h>
+
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <set>
+#include <sstream>
+#include <unordered_map>
+
+namespace engine {
+
+using nlohmann::json;
+
+namespace {
+
+std::string demangle(const char* name) {
+    int status = 0;
+    char* out = abi::__cxa_demangle(name, nullptr, nullptr, &status);
+    std::string s = status == 0 && out ? out : name;
+    std::free(out);
+    const auto colon = s.rfind("::");
+    return colon == std::string::npos ? s : s.substr(colon + 2);
+}
+
+struct PendingRef {
+    RefBase* ref;
+    std::string path;
+    const RefType* type;
+    SceneObject* owner;
+    std::string where;
+};
+struct PendingTemplate {
+    Template* target;
+    std::string where;
+};
+struct PendingAction {
+    Action* action;
+    std::string path;
+    std::string typeName;
+    json argument;
+    SceneObject* owner;
+    std::string where;
+};
+
+} // namespace
+
+struct ContentLoader::Context {
+    std::string file;
+    std::string error;
+    std::vector<PendingRef> refs;
+    std::vector<PendingTemplate> templates;
+    std::vector<PendingAction> actions;
+    bool failed() const { return !error.empty(); }
+    void fail(const std::string& where, const std::string& what) {
+        if (error.empty()) error = file + ": " + where + ": " + what;
+    }
+};
+
+namespace {
+
+// Reads a component's fields from its JSON object; unknown keys are an error.
+class LoadVisitor final : public FieldVisitor {
+public:
+    LoadVisitor(const json& object, SceneObject& owner, std::string where, World& world,
+                std::vector<PendingRef>& refs, std::vector<PendingTemplate>& templates,
+                std::vector<PendingAction>& actions, std::string& error)
+        : object_(object), owner_(owner), where_(std::move(where)), world_(world), refs_(refs),
+          templates_(templates), actions_(actions), error_(error) {}
+
+    void checkUnknown(std::initializer_list<const char*> extra) {
+        for (auto it = object_.begin(); it != object_.end(); ++it) {
+            if (used_.count(it.key())) continue;
+            bool known = false;
+            for (const char* e : extra) known = known || it.key() == e;
+            if (!known) fail(it.key(), "unknown field");
+        }
+    }
+
+    void visit(const char* name, bool& value) override {
+        if (const json* j = take(name)) {
+            if (j->is_boolean())
+                value = j->get<bool>();
+            else
+                fail(name, "expected true or false");
+        }
+    }
+    void visit(const char* name, int& value) override {
+        if (const json* j = take(name)) {
+            if (j->is_number_integer() && j->get<long long>() >= std::numeric_limits<int>::min() &&
+                j->get<long long>() <= std::numeric_limits<int>::max())
+                value = static_cast<int>(j->get<long long>());
+            else if (j->is_number_float() && std::floor(j->get<double>()) == j->get<double>() &&
+                     std::abs(j->get<double>()) < 2e9)
+                value = static_cast<int>(j->get<double>());
+            else
+                fail(name, "expected a whole number");
+        }
+    }
+    void visit(const char* name, float& value) override {
+        if (const json* j = take(name)) {
+            if (j->is_number())
+                value = j->get<float>();
+            else
+                fail(name, "expected a number");
+        }
+    }
+    void visit(const char* name, std::string& value) override {
+        if (const json* j = take(name)) {
+            if (j->is_string())
+                value = j->get<std::string>();
+            else
+                fail(name, "expected a text");
+        }
+    }
+    void visit(const char* name, vec2& value) override { numbers(name, &value.x, 2, 2); }
+    void visit(const char* name, vec3& value) override { numbers(name, &value.x, 3, 3); }
+    void visit(const char* name, vec4& value) override {
+        float v[4] = {value.x, value.y, value.z, 1.0f};
+        if (numbers(name, v, 3, 4)) value = vec4(v[0], v[1], v[2], v[3]);
+    }
+    void visit(const char* name, quat& value) override {
+        vec3 e(0);
+        if (numbers(name, &e.x, 3, 3)) value = euler(e);
+    }
+    void visitEnum(const char* name, int& value, std::span<const char* const> names) override {
+        const json* j = take(name);
+        if (!j) return;
+        if (j->is_string()) {
+            for (std::size_t i = 0; i < names.size(); ++i)
+                if (j->get<std::string>() == names[i]) {
+                    value = static_cast<int>(i);
+                    return;
+                }
+        } else if (j->is_number_integer() && j->get<long long>() >= 0 &&
+                   j->get<long long>() < static_cast<long long>(names.size())) {
+            value = static_cast<int>(j->get<long long>());
+            return;
+        }
+        std::string list;
+        for (const char* n : names) list += std::string(list.empty() ? "" : ", ") + n;
+        fail(name, "expected one of " + list);
+    }
+    void visitRef(const char* name, RefBase& ref, const RefType& type) override {
+        const json* j = take(name);
+        if (!j || j->is_null()) return;
+        if (!j->is_string()) return fail(name, "expected an object path");
+        refs_.push_back(
+            {&ref, j->get<std::string>(), &type, &owner_, where_ + ": field '" + label(name) + "'"});
+    }
+    void visitTemplate(const char* name, Template& value) override {
+        const json* j = take(name);
+        if (!j || j->is_null()) return;
+        if (!j->is_string()) return fail(name, "expected a template name");
+        value.name = j->get<std::string>();
+        templates_.push_back({&value, where_ + ": field '" + label(name) + "'"});
+    }
+    void visitClip(const char* name, const SoundClip*& clip) override {
+        const json* j = take(name);
+        if (!j || j->is_null()) return;
+        if (!j->is_string()) return fail(name, "expected a sound clip name");
+        clip = world_.clip(j->get<std::string>());
+    }
+    void visitAction(const char* name, Action& action) override {
+        const json* j = take(name);
+        if (!j || j->is_null()) return;
+        if (!j->is_object() || !j->contains("target") || !j->contains("method") ||
+            !(*j)["target"].is_string() || !(*j)["method"].is_string())
+            return fail(name, "expected {\"target\": path, \"method\": name}");
+        for (auto it = j->begin(); it != j->end(); ++it)
+            if (it.key() != "target" && it.key() != "method" && it.key() != "type" && it.key() != "arg")
+                return fail(name, "unknown key '" + it.key() + "' in a binding");
+        action.method = (*j)["method"].get<std::string>();
+        actions_.push_back({&action, (*j)["target"].get<std::string>(), j->value("type", std::string()),
+                            j->value("arg", json()), &owner_, where_ + ": field '" + label(name) + "'"});
+    }
+    void visitList(const char* name, ListAccess& list) override {
+        const json* j = take(name);
+        if (!j) return;
+        if (!j->is_array()) return fail(name, "expected a list");
+        list.resize(j->size());
+        const std::string base = label(name);
+        for (std::size_t i = 0; i < j->size(); ++i) {
+            const json* saved = element_;
+            const std::string savedLabel = elementLabel_;
+            element_ = &(*j)[i];
+            elementLabel_ = base + "[" + std::to_string(i) + "]";
+            list.visitElement(*this, i, name);
+            element_ = saved;
+            elementLabel_ = savedLabel;
+        }
+    }
+
+private:
+    // The value for a field: the list element being read, or the key of the object.
+    const json* take(const char* name) {
+        if (element_) {
+            const json* e = element_;
+            element_ = nullptr; // nested lists set it again for their own elements
+            pendingLabel_ = elementLabel_;
+            return e;
+        }
+        pendingLabel_.clear();
+        auto it = object_.find(name);
+        if (it == object_.end()) return nullptr;
+        used_.insert(name);
+        return &*it;
+    }
+    std::string label(const char* name) const { return pendingLabel_.empty() ? name : pendingLabel_; }
+    bool numbers(const char* name, float* out, std::size_t minCount, std::size_t maxCount) {
+        const json* j = take(name);
+        if (!j) return false;
+        if (!j->is_array() || j->size() < minCount || j->size() > maxCount) {
+            fail(name, "expected a list of " + std::to_string(minCount) +
+                           (maxCount != minCount ? " or " + std::to_string(maxCount) : std::string()) +
+                           " numbers");
+            return false;
+        }
+        for (std::size_t i = 0; i < j->size(); ++i) {
+            if (!(*j)[i].is_number()) {
+                fail(name, "expected numbers");
+                return false;
+            }
+            out[i] = (*j)[i].get<float>();
+        }
+        return true;
+    }
+    void fail(const std::string& name, const std::string& what) {
+        if (error_.empty())
+            error_ = where_ + ": field '" + (pendingLabel_.empty() ? name : pendingLabel_) + "': " + what;
+    }
+
+    const json& object_;
+    SceneObject& owner_;
+    std::string where_;
+    World& world_;
+    std::vector<PendingRef>& refs_;
+    std::vector<PendingTemplate>& templates_;
+    std::vector<PendingAction>& actions_;
+    std::string& error_;
+    std::set<std::string> used_;
+    const json* element_ = nullptr;
+    std::string elementLabel_;
+    std::string pendingLabel_;
+};
+
+// Re-points references that lead into the copied tree.
+class RemapVisitor final : public NullFieldVisitor {
+public:
+    explicit RemapVisitor(const std::unordered_map<const Handled*, Handled*>& map) : map_(map) {}
+    void visitRef(const char*, RefBase& ref, const RefType&) override {
+        if (Handled* h = ref.getHandled()) {
+            auto it = map_.find(h);
+            if (it != map_.end()) ref.setHandled(it->second);
+        }
+    }
+    void visitAction(const char*, Action& action) override {
+        if (Handled* h = action.target.getHandled()) {
+            auto it = map_.find(h);
+            if (it != map_.end()) action.target.setHandled(it->second);
+        }
+    }
+
+private:
+    const std::unordered_map<const Handled*, Handled*>& map_;
+};
+
+void mergeInto(json& base, const json& over) {
+    for (auto it = over.begin(); it != over.end(); ++it) {
+        if (it.key() == "template") continue;
+        if (it.key() == "components" && it->is_array() && base.contains("components") &&
+            base["components"].is_array()) {
+            std::set<std::size_t> merged;
+            for (const auto& comp : *it) {
+                bool done = false;
+                auto& list = base["components"];
+                for (std::size_t i = 0; i < list.size() && !done; ++i) {
+                    if (merged.count(i) || !comp.is_object() || !list[i].is_object()) continue;
+                    if (list[i].value("type", "") == comp.value("type", "?")) {
+                        list[i].update(comp);
+                        merged.insert(i);
+                        done = true;
+                    }
+                }
+                if (!done) list.push_back(comp);
+            }
+        } else if (it.key() == "children" && it->is_array() && base.contains("children") &&
+                   base["children"].is_array()) {
+            for (const auto& c : *it) base["children"].push_back(c);
+        } else {
+            base[it.key()] = *it;
+        }
+    }
+}
+
+} // namespace
+
+bool ContentLoader::readFile(const std::string& path, std::string& text, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = path + ": cannot be read";
+        return false;
+    }
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    text = ss.str();
+    return true;
+}
+
+const json* ContentLoader::templateJson(const std::string& name, std::string& error) {
+    auto it = templateFiles_.find(name);
+    if (it != templateFiles_.end()) return &it->second;
+    const std::string path = (world_.contentRoot() / "templates" / (name + ".json")).string();
+    std::string text;
+    if (!readFile(path, text, error)) {
+        error = "template \"" + name + "\" not found (" + path + ")";
+        return nullptr;
+    }
+    json j = json::parse(text, nullptr, false, true);
+    if (j.is_discarded()) {
+        try {
+            const json again = json::parse(text, nullptr, true, true);
+            (void)again;
+        } catch (const json::parse_error& e) {
+            error = path + ": does not parse: " + e.what();
+            return nullptr;
+        }
+    }
+    if (!j.is_object()) {
+        error = path + ": a template file holds one object";
+        return nullptr;
+    }
+    if (!j.contains("name")) j["name"] = name;
+    return &templateFiles_.emplace(name, std::move(j)).first->second;
+}
+
+bool ContentLoader::expand(json& object, Context& ctx, const std::string& where, int depth) {
+    if (!object.is_object()) {
+        ctx.fail(where, "expected an object");
+        return false;
+    }
+    if (!object.contains("template")) return true;
+    if (depth > 16) {
+        ctx.fail(where, "templates nest too deep (a template that includes itself?)");
+        return false;
+    }
+    if (!object["template"].is_string()) {
+        ctx.fail(where, "field 'template': expected a template name");
+        return false;
+    }
+    std::string error;
+    const json* base = templateJson(object["template"].get<std::string>(), error);
+    if (!base) {
+        ctx.fail(where, error);
+        return false;
+    }
+    json merged = *base;
+    if (!expand(merged, ctx, where, depth + 1)) return false;
+    mergeInto(merged, object);
+    object = std::move(merged);
+    return true;
+}
+
+bool ContentLoader::buildObject(json& object, Scene& scene, Transform* parent, Context& ctx) {
+    const std::string parentPath = parent ? parent->object().path() : std::string();
+    const std::string guessName = object.is_object() && object.contains("name") && object["name"].is_string()
+                                      ? object["name"].get<std::string>()
+                                      : std::string("?");
+    if (!expand(object, ctx, parentPath + "/" + guessName, 0)) return false;
+
+    static const std::set<std::string> keys = {"name",     "tag",   "layer",      "active",   "position",
+                                               "rotation", "scale", "components", "children", "template"};
+    std::string name = "Object";
+    if (object.contains("name")) {
+        if (!object["name"].is_string()) {
+            ctx.fail(parentPath + "/?", "field 'name': expected a text");
+            return false;
+        }
+        name = object["name"].get<std::string>();
+    }
+    SceneObject& o = scene.createDormant(name, parent);
+    const std::string where = o.path();
+    for (auto it = object.begin(); it != object.end(); ++it)
+        if (!keys.count(it.key())) {
+            ctx.fail(where, "field '" + it.key() + "': unknown field");
+            return false;
+        }
+
+    auto vec = [&](const char* key, vec3& out) {
+        if (!object.contains(key)) return true;
+        const json& j = object[key];
+        if (j.is_number() && std::string(key) == "scale") {
+            out = vec3(j.get<float>());
+            return true;
+        }
+        if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() || !j[2].is_number()) {
+            ctx.fail(where, std::string("field '") + key + "': expected a list of 3 numbers");
+            return false;
+        }
+        out = vec3(j[0].get<float>(), j[1].get<float>(), j[2].get<float>());
+        return true;
+    };
+    vec3 pos(0), rot(0), scale(1);
+    if (!vec("position", pos) || !vec("rotation", rot) || !vec("scale", scale)) return false;
+    o.transform().setLocalPosition(pos);
+    o.transform().setLocalRotation(euler(rot));
+    o.transform().setLocalScale(scale);
+    if (object.contains("tag")) {
+        if (!object["tag"].is_string()) return ctx.fail(where, "field 'tag': expected a text"), false;
+        o.tag = object["tag"].get<std::string>();
+    }
+    if (object.contains("layer")) {
+        const json& l = object["layer"];
+        if (!l.is_number_integer() || l.get<int>() < 0 || l.get<int>() > 31)
+            return ctx.fail(where, "field 'layer': expected a layer number from 0 to 31"), false;
+        o.layer = l.get<int>();
+    }
+    if (object.contains("active")) {
+        if (!object["active"].is_boolean())
+            return ctx.fail(where, "field 'active': expected true or false"), false;
+        o.activeSelf_ = object["active"].get<bool>();
+    }
+    if (object.contains("components")) {
+        if (!object["components"].is_array())
+            return ctx.fail(where, "field 'components': expected a list"), false;
+        for (auto& comp : object["components"]) {
+            if (!comp.is_object() || !comp.contains("type") || !comp["type"].is_string())
+                return ctx.fail(where, "a component needs a \"type\""), false;
+            const std::string type = comp["type"].get<std::string>();
+            const ComponentTypeInfo* info = world_.registry().find(type);
+            if (!info) return ctx.fail(where, "unknown component type \"" + type + "\""), false;
+            Component& c = o.addComponent(info->make());
+            if (comp.contains("enabled")) {
+                if (!comp["enabled"].is_boolean())
+                    return ctx.fail(where + ": " + type, "field 'enabled': expected true or false"), false;
+                c.enabled_ = comp["enabled"].get<bool>();
+            }
+            std::string error;
+            LoadVisitor v(comp, o, where + ": " + type, world_, ctx.refs, ctx.templates, ctx.actions, error);
+            c.fields(v);
+            if (error.empty()) v.checkUnknown({"type", "enabled"});
+            if (!error.empty()) {
+                if (ctx.error.empty()) ctx.error = ctx.file + ": " + error;
+                return false;
+            }
+        }
+    }
+    if (object.contains("children")) {
+        if (!object["children"].is_array())
+            return ctx.fail(where, "field 'children': expected a list"), false;
+        for (auto& child : object["children"])
+            if (!buildObject(child, scene, &o.transform(), ctx)) return false;
+    }
+    return true;
+}
+
+bool ContentLoader::resolve(Context& ctx, Scene& scene) {
+    auto findObject = [&](const std::string& path, SceneObject* owner) -> SceneObject* {
+        if (path.empty()) return nullptr;
+        if (path[0] == '/') {
+            if (SceneObject* o = scene.findPath(path)) return o;
+            return world_.persistentScene().findPath(path);
+        }
+        Transform* t = owner->transform().find(path);
+        return t ? &t->object() : nullptr;
+    };
+    for (auto& p : ctx.refs) {
+        SceneObject* o = findObject(p.path, p.owner);
+        if (!o) return ctx.fail(p.where, "reference '" + p.path + "' resolves to nothing"), false;
+        const Handled* target = nullptr;
+        switch (p.type->kind) {
+        case RefKind::Object:
+            target = o;
+            break;
+        case RefKind::Transform:
+            target = &o->transform();
+            break;
+        case RefKind::Component:
+            for (const auto& c : o->components())
+                if (p.type->accepts(c.get())) {
+                    target = c.get();
+                    break;
+                }
+            break;
+        }
+        if (!target)
+            return ctx.fail(p.where, "'" + p.path + "' has no " + demangle(p.type->name) + " component"),
+                   false;
+        p.ref->setHandled(target);
+    }
+    for (auto& p : ctx.templates) {
+        SceneObject* root = world_.findTemplate(p.target->name);
+        if (!root) {
+            if (!world_.contentError().empty() && ctx.error.empty()) {
+                ctx.error = world_.contentError();
+                return false;
+            }
+            return ctx.fail(p.where, "template \"" + p.target->name + "\" not found"), false;
+        }
+        p.target->root = Ref<SceneObject>(root);
+    }
+    for (auto& p : ctx.actions) {
+        SceneObject* o = findObject(p.path, p.owner);
+        if (!o) return ctx.fail(p.where, "reference '" + p.path + "' resolves to nothing"), false;
+        Component* target = nullptr;
+        const BindableMethod* method = nullptr;
+        for (const auto& c : o->components()) {
+            const ComponentTypeInfo* info = world_.registry().infoOf(*c);
+            if (!info || (!p.typeName.empty() && info->name != p.typeName)) continue;
+            auto it = info->methods.find(p.action->method);
+            if (it != info->methods.end()) {
+                target = c.get();
+                method = &it->second;
+                break;
+            }
+        }
+        if (!target)
+            return ctx.fail(p.where, "'" + p.path + "' has no component with a bindable method '" +
+                                         p.action->method + "'"),
+                   false;
+        const json& a = p.argument;
+        ActionArg arg;
+        bool ok = true;
+        switch (method->arg) {
+        case ArgKind::None:
+            ok = a.is_null();
+            break;
+        case ArgKind::Int:
+            ok = a.is_number_integer();
+            if (ok) arg = a.get<int>();
+            break;
+        case ArgKind::Float:
+            ok = a.is_number();
+            if (ok) arg = a.get<float>();
+            break;
+        case ArgKind::Bool:
+            ok = a.is_boolean();
+            if (ok) arg = a.get<bool>();
+            break;
+        case ArgKind::String:
+            ok = a.is_string();
+            if (ok) arg = a.get<std::string>();
+            break;
+        }
+        if (!ok)
+            return ctx.fail(p.where, "the argument does not fit method '" + p.action->method + "'"), false;
+        p.action->target = Ref<Component>(target);
+        p.action->argument = arg;
+        p.action->call = method->call;
+    }
+    return true;
+}
+
+std::unique_ptr<Scene> ContentLoader::loadScene(const std::string& name, int buildIndex,
+                                                const std::string* text) {
+    Context ctx;
+    ctx.file = text ? name : (world_.contentRoot() / "scenes" / (name + ".json")).string();
+    std::string body;
+    if (text) {
+        body = *text;
+    } else if (!readFile(ctx.file, body, ctx.error)) {
+        world_.reportContentError(ctx.error);
+        return nullptr;
+    }
+    json doc;
+    try {
+        doc = json::parse(body, nullptr, true, true);
+    } catch (const json::parse_error& e) {
+        world_.reportContentError(ctx.file + ": does not parse: " + e.what());
+        return nullptr;
+    }
+    if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array()) {
+        world_.reportContentError(ctx.file + ": a scene file holds {\"objects\": [...]}");
+        return nullptr;
+    }
+    for (auto it = doc.begin(); it != doc.end(); ++it)
+        if (it.key() != "objects") {
+            world_.reportContentError(ctx.file + ": unknown key '" + it.key() + "'");
+            return nullptr;
+        }
+    auto scene = std::make_unique<Scene>(world_, name, buildIndex, false);
+    for (auto& object : doc["objects"])
+        if (!buildObject(object, *scene, nullptr, ctx)) break;
+    if (!ctx.failed()) resolve(ctx, *scene);
+    if (ctx.failed()) {
+        world_.reportContentError(ctx.error);
+        return nullptr;
+    }
+    return scene;
+}
+
+SceneObject* ContentLoader::loadTemplate(const std::string& name) {
+    Context ctx;
+    ctx.file = (world_.contentRoot() / "templates" / (name + ".json")).string();
+    std::string error;
+    const json* base = templateJson(name, error);
+    if (!base) {
+        world_.reportContentError(error);
+        return nullptr;
+    }
+    json object = *base;
+    Scene& store = world_.templateScene();
+    const std::size_t rootsBefore = store.roots().size();
+    const bool built = buildObject(object, store, nullptr, ctx);
+    SceneObject* root = store.roots().size() > rootsBefore ? &store.roots().back()->object() : nullptr;
+    if (built) resolve(ctx, store);
+    if (ctx.failed()) {
+        world_.reportContentError(ctx.error);
+        return nullptr;
+    }
+    return root;
+}
+
+SceneObject& ContentLoader::copyTree(const SceneObject& source, Transform* parent,
+                                     const std::function<void(SceneObject&)>& place) {
+    Scene& scene = parent ? parent->object().scene() : world_.activeScene();
+    std::unordered_map<const Handled*, Handled*> map;
+    std::vector<Component*> copies;
+
+    std::function<SceneObject&(const SceneObject&, Transform*)> clone =
+        [&](const SceneObject& src, Transform* under) -> SceneObject& {
+        SceneObject& dst = scene.createDormant(src.name, under);
+        dst.tag = src.tag;
+        dst.layer = src.layer;
+        dst.activeSelf_ = src.activeSelf_;
+        dst.transform().setLocalPosition(src.transform().localPosition());
+        dst.transform().setLocalRotation(src.transform().localRotation());
+        dst.transform().setLocalScale(src.transform().localScale());
+        map[&src] = &dst;
+        map[&src.transform()] = &dst.transform();
+        for (const auto& c : src.components()) {
+            const ComponentTypeInfo* info = world_.registry().infoOf(*c);
+            if (!info) {
+                world_.log().error("cannot copy a component of an unregistered type on " + src.path());
+                continue;
+            }
+            Component& copy = dst.addComponent(info->copy(*c));
+            map[c.get()] = &copy;
+            copies.push_back(&copy);
+        }
+        for (Transform* child : src.transform().children()) clone(child->object(), &dst.transform());
+        return dst;
+    };
+    SceneObject& root = clone(source, parent);
+    RemapVisitor remap(map);
+    for (Component* c : copies) c->fields(remap);
+    place(root);
+    world_.refreshActivation(root);
+    return root;
+}
+
+} // namespace engine

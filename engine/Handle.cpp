@@ -1,0 +1,70 @@
+// The slot table behind Ref: slots are reused, generations never repeat within a slot.
+#include "engine/Handle.h"
+
+namespace engine {
+namespace {
+
+struct Slot {
+    Handled* target = nullptr;
+    std::uint32_t generation = 1;
+};
+
+struct HandleTable {
+    std::vector<Slot> slots{Slot{}}; // slot 0 is the empty handle
+    std::vector<std::uint32_t> freeSlots;
+    std::size_t live = 0;
+};
+
+HandleTable& table() {
+    static HandleTable t;
+    return t;
+}
+
+void acquire(Handled* self, std::uint32_t& index, std::uint32_t& generation) {
+    HandleTable& t = table();
+    if (!t.freeSlots.empty()) {
+        index = t.freeSlots.back();
+        t.freeSlots.pop_back();
+    } else {
+        index = static_cast<std::uint32_t>(t.slots.size());
+        t.slots.push_back(Slot{});
+    }
+    t.slots[index].target = self;
+    generation = t.slots[index].generation;
+    ++t.live;
+}
+
+} // namespace
+
+Handled::Handled() {
+    acquire(this, index_, generation_);
+}
+
+Handled::Handled(const Handled&) {
+    acquire(this, index_, generation_);
+}
+
+Handled::~Handled() {
+    HandleTable& t = table();
+    Slot& slot = t.slots[index_];
+    slot.target = nullptr;
+    ++slot.generation;
+    t.freeSlots.push_back(index_);
+    --t.live;
+}
+
+namespace detail {
+
+Handled* resolveHandle(std::uint32_t index, std::uint32_t generation) {
+    const HandleTable& t = table();
+    if (index >= t.slots.size()) return nullptr;
+    const Slot& slot = t.slots[index];
+    return slot.generation == generation ? slot.target : nullptr;
+}
+
+std::size_t liveHandleCount() {
+    return table().live;
+}
+
+} // namespace detail
+} // namespace engine

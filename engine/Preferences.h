@@ -1,0 +1,87 @@
+// The player's saved progress: a key/value store read once into memory and written back to a SQLite file
+// in one transaction per save, so a crash or a full disk never leaves half a save behind.
+#pragma once
+
+#include "engine/Log.h"
+#include "engine/WallClock.h"
+
+#include <cstddef>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <variant>
+
+namespace engine {
+
+class Preferences {
+public:
+    // Opens the store kept in `file`. A missing file is a first launch: the file (and its folder) appear on
+    // the first save that has something to write. A file that cannot be read as the store is renamed to
+    // "<file>.damaged-YYYYMMDD-HHMMSS" (time from `clock`, "-2", "-3"... if taken) and the game starts
+    // fresh; if it cannot even be renamed, or another program holds it, the store lives in memory only for
+    // this session. Each of those cases says so in one log line. `log` must outlive the store.
+    static std::unique_ptr<Preferences> openFile(const std::filesystem::path& file, Log& log,
+                                                 const WallClock& clock);
+    // Nothing ever reaches disk; save() succeeds and clears the pending changes.
+    static std::unique_ptr<Preferences> inMemory();
+
+    ~Preferences();
+    Preferences(const Preferences&) = delete;
+    Preferences& operator=(const Preferences&) = delete;
+
+    // A key holding a value of another kind reads as the default, as does a key absent from the store.
+    int getInt(const std::string& key, int defaultValue = 0) const;
+    float getFloat(const std::string& key, float defaultValue = 0.0f) const;
+    std::string getString(const std::string& key, const std::string& defaultValue = "") const;
+
+    // Setting the value a key already holds is no change, so saving every frame costs nothing.
+    void setInt(const std::string& key, int value);
+    void setFloat(const std::string& key, float value);
+    void setString(const std::string& key, const std::string& value);
+
+    // True for a key holding a readable value of any kind.
+    bool hasKey(const std::string& key) const;
+    void deleteKey(const std::string& key);
+    void deleteAll();
+
+    // Writes every change since the last successful save in one transaction. On failure it logs one line,
+    // returns false and keeps the changes pending for the next try. With nothing pending it touches nothing.
+    bool save();
+    // Keys changed since the last save, plus one for a pending deleteAll.
+    std::size_t pendingChanges() const { return pending_.size() + (clearPending_ ? 1 : 0); }
+    // The file behind the store; empty when nothing reaches disk.
+    const std::filesystem::path& file() const { return file_; }
+
+private:
+    using Value = std::variant<int, float, std::string>;
+    struct Connection;
+    struct Failure;
+
+    Preferences(std::filesystem::path file, Log* log);
+    void set(const std::string& key, Value value);
+    bool loadExisting(Failure& failure);
+    bool connectForWrite(Failure& failure);
+    bool writePending(Failure& failure);
+    void becomeMemoryOnly();
+
+    std::filesystem::path file_;
+    Log* log_ = nullptr;
+    bool memoryOnly_ = true;
+    std::unique_ptr<Connection> db_;
+    std::unordered_map<std::string, Value> values_;
+    // Keys whose stored value does not fit its kind. Their rows stay as they are in the file until the game
+    // overwrites or deletes them, so deleteKey must still reach them.
+    std::unordered_set<std::string> unreadable_;
+    // Keys to write on the next save: present in values_ means store it, absent means delete its row.
+    // Ordered so a save writes rows in a stable order.
+    std::set<std::string> pending_;
+    bool clearPending_ = false;
+    // The file on disk is not known to hold values_ (first launch, set aside, or replaced under us), so the
+    // next save writes the whole store rather than the changes.
+    bool rewriteWhole_ = false;
+};
+
+} // namespace engine

@@ -1,0 +1,77 @@
+// Where a scene object stands: local pose under its parent, world pose on demand.
+#pragma once
+
+#include "engine/Handle.h"
+#include "engine/Math.h"
+
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class SceneObject;
+
+class Transform : public Handled {
+public:
+    explicit Transform(SceneObject& owner) : object_(&owner) {}
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    SceneObject& object() const { return *object_; }
+
+    vec3 localPosition() const { return localPosition_; }
+    void setLocalPosition(vec3 p) { localPosition_ = p; }
+    quat localRotation() const { return localRotation_; }
+    void setLocalRotation(quat q) { localRotation_ = glm::normalize(q); }
+    vec3 localScale() const { return localScale_; }
+    void setLocalScale(vec3 s) { localScale_ = s; }
+    vec3 localEulerAngles() const { return engine::eulerAngles(localRotation_); }
+    void setLocalEulerAngles(vec3 degrees) { localRotation_ = euler(degrees); }
+
+    vec3 position() const;
+    void setPosition(vec3 p);
+    quat rotation() const;
+    void setRotation(quat q);
+    vec3 eulerAngles() const { return engine::eulerAngles(rotation()); }
+    void setEulerAngles(vec3 degrees) { setRotation(euler(degrees)); }
+    vec3 lossyScale() const;
+
+    glm::mat4 localToWorldMatrix() const;
+    glm::mat4 worldToLocalMatrix() const;
+    vec3 transformPoint(vec3 local) const;
+    vec3 inverseTransformPoint(vec3 world) const;
+    vec3 transformDirection(vec3 local) const { return rotation() * local; }
+    vec3 inverseTransformDirection(vec3 world) const { return glm::inverse(rotation()) * world; }
+
+    vec3 forward() const { return rotation() * vec3(0, 0, 1); }
+    vec3 right() const { return rotation() * vec3(1, 0, 0); }
+    vec3 up() const { return rotation() * vec3(0, 1, 0); }
+    void translate(vec3 worldDelta) { setPosition(position() + worldDelta); }
+
+    Transform* parent() const { return parent_; }
+    // Re-parents this transform; with keepWorldPose the object stays where it is on screen.
+    // A null parent makes it a root of its scene.
+    void setParent(Transform* newParent, bool keepWorldPose = true);
+    int childCount() const { return static_cast<int>(children_.size()); }
+    Transform* child(int index) const;
+    const std::vector<Transform*>& children() const { return children_; }
+    // A child by name, or a path of names separated by '/'; null when there is none.
+    Transform* find(std::string_view path) const;
+    int siblingIndex() const;
+    bool isChildOf(const Transform& ancestor) const;
+    Transform& root();
+
+private:
+    friend class SceneObject;
+    friend class Scene;
+    friend class World;
+
+    SceneObject* object_;
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+    vec3 localPosition_{0.0f};
+    quat localRotation_{1, 0, 0, 0};
+    vec3 localScale_{1.0f};
+};
+
+} // namespace engine

@@ -1,0 +1,630 @@
+// The frame loop and the bookkeeping behind activation, sequences, delayed calls, destroys
+// and scene changes.
+#include "engine/World.h"
+
+#include "engine/AudioPlayer.h"
+#include "engine/ContentLoader.h"
+#include "engine/Platform.h"
+
+#include <algorithm>
+
+namespace engine {
+
+World::World(WorldServices services) : services_(std::move(services)), random_(services_.seed) {
+    if (!services_.prefs) services_.prefs = Preferences::inMemory();
+    if (!services_.analytics) services_.analytics = std::make_unique<RecordingAnalytics>();
+    if (!services_.log) services_.log = std::make_unique<StreamLog>();
+    if (!services_.clock) services_.clock = std::make_unique<SystemClock>();
+    loader_ = std::make_unique<ContentLoader>(*this);
+    templates_ = std::make_unique<Scene>(*this, "templates", -1, false);
+    persistent_ = std::make_unique<Scene>(*this, "kept", -1, true);
+    activeScene_ = std::make_unique<Scene>(*this, "empty", -1, true);
+}
+
+World::~World() {
+    for (auto& s : sequences_)
+        if (s->handle) s->handle.destroy();
+    sequences_.clear();
+    invokes_.clear();
+    activeScene_.reset();
+    persistent_.reset();
+    templates_.reset();
+}
+
+void World::setContentRoot(std::filesystem::path root) {
+    contentRoot_ = std::move(root);
+}
+
+void World::reportContentError(std::string message) {
+    if (contentError_.empty()) {
+        contentError_ = message;
+        log().error(message);
+    }
+}
+
+SceneObject* World::findTemplate(const std::string& name) {
+    auto it = templateIndex_.find(name);
+    if (it != templateIndex_.end()) return it->second.get();
+    SceneObject* root = loader_->loadTemplate(name);
+    templateIndex_[name] = Ref<SceneObject>(root);
+    return root;
+}
+
+const SoundClip* World::clip(const std::string& name) {
+    auto& slot = clips_[name];
+    if (!slot) {
+        slot = std::make_unique<SoundClip>();
+        slot->name = name;
+    }
+    return slot.get();
+}
+
+bool World::validateContent() {
+    for (std::size_t i = 0; i < buildList_.size(); ++i) {
+        auto scene = buildScene(buildList_[i], static_cast<int>(i), nullptr);
+        if (!scene) return false;
+    }
+    std::error_code ec;
+    const auto dir = contentRoot_ / "templates";
+    if (std::filesystem::is_directory(dir, ec)) {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir, ec))
+            if (entry.path().extension() == ".json") names.push_back(entry.path().stem().string());
+        std::sort(names.begin(), names.end());
+        for (const auto& n : names)
+            if (!findTemplate(n)) return false;
+    }
+    return contentError_.empty();
+}
+
+// ---- objects ----
+
+SceneObject& World::createObject(std::string name, Transform* parent) {
+    Scene& scene = parent ? parent->object().scene() : *activeScene_;
+    SceneObject& o = scene.createDormant(std::move(name), parent);
+    refreshActivation(o);
+    return o;
+}
+
+SceneObject* World::instantiate(const Template& source, Transform* parent) {
+    SceneObject* root = source.root.get();
+    if (!root) return nullptr;
+    return &instantiate(*root, parent, false);
+}
+
+SceneObject& World::instantiate(const SceneObject& source, vec3 position, quat rotation, Transform* parent) {
+    return loader_->copyTree(source, parent, [&](SceneObject& copy) {
+        copy.transform().setPosition(position);
+        copy.transform().setRotation(rotation);
+    });
+}
+
+SceneObject& World::instantiate(const SceneObject& source, Transform* parent, bool keepWorldPose) {
+    const vec3 pos = source.transform().position();
+    const quat rot = source.transform().rotation();
+    return loader_->copyTree(source, parent, [&](SceneObject& copy) {
+        if (keepWorldPose) {
+            copy.transform().setPosition(pos);
+            copy.transform().setRotation(rot);
+        }
+    });
+}
+
+void World::destroy(SceneObject& object, double delaySeconds) {
+    if (delaySeconds <= 0.0) {
+        std::vector<Transform*> stack{&object.transform()};
+        while (!stack.empty()) {
+            Transform* t = stack.back();
+            stack.pop_back();
+            t->object().destroyPending_ = true;
+            for (Transform* c : t->children()) stack.push_back(c);
+        }
+    }
+    destroys_.push_back({Ref<SceneObject>(object), time_.time + std::max(0.0, delaySeconds)});
+}
+
+SceneObject* World::findWithTag(const std::string& tag) const {
+    SceneObject* found = nullptr;
+    forEachLiveObject([&](SceneObject& o) {
+        if (!found && o.activeInHierarchy() && !o.isDestroyed() && o.tag == tag) found = &o;
+    });
+    return found;
+}
+
+std::vector<SceneObject*> World::findAllWithTag(const std::string& tag) const {
+    std::vector<SceneObject*> out;
+    forEachLiveObject([&](SceneObject& o) {
+        if (o.activeInHierarchy() && !o.isDestroyed() && o.tag == tag) out.push_back(&o);
+    });
+    return out;
+}
+
+// ---- activation ----
+
+void World::refreshActivation(SceneObject& object) {
+    const Transform* parent = object.transform().parent();
+    propagateActivation(object, parent ? parent->object().activeInHierarchy() : true);
+}
+
+void World::propagateActivation(SceneObject& o, bool parentActive) {
+    const bool want = o.activeSelf_ && parentActive && o.scene_->isLive() && !o.destroyPending_;
+    if (want == o.activeInHierarchy_) return;
+    o.activeInHierarchy_ = want;
+    if (want) {
+        for (std::size_t i = 0; i < o.components_.size() && o.activeInHierarchy_; ++i)
+            activateComponent(*o.components_[i]);
+    } else {
+        for (std::size_t i = 0; i < o.components_.size(); ++i) {
+            stopSequencesOf(*o.components_[i]);
+            deactivateComponent(*o.components_[i]);
+        }
+    }
+    // Hooks may have changed the tree; walk what is there now.
+    std::vector<Ref<SceneObject>> children;
+    children.reserve(o.transform_.children().size());
+    for (Transform* c : o.transform_.children()) children.emplace_back(c->object());
+    for (auto& ref : children)
+        if (SceneObject* c = ref.get(); c && c->transform_.parent() == &o.transform_)
+            propagateActivation(*c, o.activeInHierarchy_);
+}
+
+void World::activateComponent(Component& c) {
+    if (!c.object_->activeInHierarchy_) return;
+    Ref<Component> self(c);
+    if (!c.created_) {
+        c.created_ = true;
+        c.onCreate();
+        if (!self || !c.object_->activeInHierarchy_) return;
+    }
+    if (c.enabled_ && !c.activated_) {
+        c.activated_ = true;
+        c.liveIndex_ = live_.size();
+        live_.push_back(&c);
+        if (!c.firstFrameDone_ && !c.firstFramePending_) {
+            c.firstFramePending_ = true;
+            pendingFirst_.push_back(self);
+        }
+        c.onActivate();
+    }
+}
+
+void World::deactivateComponent(Component& c) {
+    if (!c.activated_) return;
+    c.activated_ = false;
+    if (c.liveIndex_ < live_.size() && live_[c.liveIndex_] == &c) {
+        live_[c.liveIndex_] = nullptr;
+        ++liveHoles_;
+    }
+    c.liveIndex_ = static_cast<std::size_t>(-1);
+    c.onDeactivate();
+}
+
+void World::componentEnabledChanged(Component& c) {
+    if (!c.object_->activeInHierarchy_) return;
+    if (c.enabled_)
+        activateComponent(c);
+    else
+        deactivateComponent(c);
+}
+
+void World::componentAttached(Component& c) {
+    if (c.object_->activeInHierarchy_) activateComponent(c);
+}
+
+void World::activateSceneRoots(Scene& scene) {
+    std::vector<Ref<SceneObject>> roots;
+    for (Transform* r : scene.roots()) roots.emplace_back(r->object());
+    for (auto& ref : roots)
+        if (SceneObject* o = ref.get()) refreshActivation(*o);
+}
+
+void World::compactLive() {
+    if (liveHoles_ == 0) return;
+    std::size_t w = 0;
+    for (std::size_t r = 0; r < live_.size(); ++r) {
+        if (!live_[r]) continue;
+        live_[w] = live_[r];
+        live_[w]->liveIndex_ = w;
+        ++w;
+    }
+    live_.resize(w);
+    liveHoles_ = 0;
+}
+
+// ---- the frame ----
+
+void World::runFirstFrames() {
+    while (!pendingFirst_.empty()) {
+        std::vector<Ref<Component>> batch;
+        batch.swap(pendingFirst_);
+        for (auto& ref : batch) {
+            Component* c = ref.get();
+            if (!c) continue;
+            c->firstFramePending_ = false;
+            if (!c->activated_ || c->firstFrameDone_ || c->object_->destroyPending_) continue;
+            c->firstFrameDone_ = true;
+            c->onFirstFrame();
+        }
+    }
+}
+
+template <class Hook>
+void World::runHook(Hook hook) {
+    const std::size_t n = live_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = live_[i];
+        if (!c || !c->firstFrameDone_ || c->object_->destroyPending_) continue;
+        hook(*c);
+    }
+}
+
+void World::frame(float realDeltaTime) {
+    // 1. Input, focus and pause.
+    if (platform_) platform_->pollInput(*this);
+    if (pendingFocus_) {
+        const bool focused = *pendingFocus_;
+        pendingFocus_.reset();
+        runHook([focused](Component& c) { c.onApplicationFocus(focused); });
+    }
+    if (pendingPause_) {
+        const bool paused = *pendingPause_;
+        pendingPause_.reset();
+        runHook([paused](Component& c) { c.onApplicationPause(paused); });
+    }
+
+    // 2. Time.
+    const float dt = std::clamp(realDeltaTime, 0.0f, time_.maximumDeltaTime);
+    time_.unscaledDeltaTime = dt;
+    time_.deltaTime = dt * time_.timeScale;
+    time_.time += time_.deltaTime;
+    time_.unscaledTime += dt;
+    if (!smoothInitialised_) {
+        time_.smoothDeltaTime = time_.deltaTime;
+        smoothInitialised_ = true;
+    } else {
+        time_.smoothDeltaTime += (time_.deltaTime - time_.smoothDeltaTime) * 0.2f;
+    }
+    ++time_.frameCount;
+
+    // 3. Physics steps of fixed scaled time.
+    physicsAccumulator_ += time_.deltaTime;
+    const float frameDelta = time_.deltaTime;
+    while (physicsAccumulator_ + 1e-7 >= time_.fixedDeltaTime && time_.timeScale > 0.0f) {
+        physicsAccumulator_ -= time_.fixedDeltaTime;
+        runFirstFrames();
+        time_.inPhysicsStep = true;
+        time_.deltaTime = time_.fixedDeltaTime;
+        ++time_.physicsStepCount;
+        runHook([](Component& c) { c.onPhysicsStep(); });
+        if (physicsStep) physicsStep(*this);
+        resumeSequences(WaitKind::PhysicsStep);
+        time_.deltaTime = frameDelta;
+        time_.inPhysicsStep = false;
+    }
+
+    // 4. First frames.
+    runFirstFrames();
+    // 5. Frame hooks.
+    runHook([](Component& c) { c.onFrame(); });
+    // 6. Delayed calls, then sequences waiting on frames and time.
+    fireInvokes();
+    resumeSequences(WaitKind::Frame);
+    // 7. After-frame hooks.
+    runHook([](Component& c) { c.onAfterFrame(); });
+    // 8. Drawing, then the end of the frame.
+    if (platform_) platform_->draw(*this);
+    resumeSequences(WaitKind::EndOfFrame);
+    // 9. Destroys, then scene changes.
+    processDestroys(false);
+    advanceLoads();
+    compactLive();
+}
+
+void World::runSeconds(double seconds, float frameTime) {
+    double elapsed = 0.0;
+    while (elapsed + 1e-9 < seconds) {
+        frame(frameTime);
+        elapsed += frameTime;
+    }
+}
+
+void World::runFrames(int frames, float frameTime) {
+    for (int i = 0; i < frames; ++i) frame(frameTime);
+}
+
+void World::quit() {
+    if (!prefs().save()) log().error("the saved game could not be written on quit");
+    analytics().flush();
+}
+
+// ---- sequences ----
+
+SequenceHandle World::startSequence(Component& owner, Sequence sequence) {
+    if (!sequence.valid()) return {};
+    if (!owner.object_ || !owner.object_->activeInHierarchy_) {
+        log().warning("a sequence was not started: " +
+                      (owner.object_ ? owner.object_->path() : std::string("?")) + " is inactive");
+        return {};
+    }
+    auto entry = std::make_unique<SequenceEntry>();
+    entry->id = ++nextSequenceId_;
+    entry->handle = sequence.release();
+    entry->owner = Ref<Component>(owner);
+    SequenceEntry& e = *entry;
+    sequences_.push_back(std::move(entry));
+    resume(e);
+    return {e.id};
+}
+
+void World::resume(SequenceEntry& e) {
+    e.running = true;
+    e.handle.resume();
+    e.running = false;
+    if (e.finished || e.handle.done()) {
+        e.finished = true;
+        e.handle.destroy();
+        e.handle = {};
+        return;
+    }
+    e.wait = e.handle.promise().wait;
+    e.issuedFrame = time_.frameCount;
+    e.issuedStep = time_.physicsStepCount;
+    e.issuedPass = pass_;
+    if (e.wait.kind == WaitKind::Seconds) e.due = time_.time + e.wait.seconds;
+    if (e.wait.kind == WaitKind::RealSeconds) e.due = time_.unscaledTime + e.wait.seconds;
+}
+
+void World::stopSequence(SequenceHandle handle) {
+    for (auto& e : sequences_)
+        if (e->id == handle.id && !e->finished) {
+            e->finished = true;
+            if (!e->running && e->handle) {
+                e->handle.destroy();
+                e->handle = {};
+            }
+        }
+}
+
+void World::stopSequencesOf(const Component& owner) {
+    for (auto& e : sequences_)
+        if (!e->finished && e->owner.get() == &owner) stopSequence({e->id});
+}
+
+bool World::isSequenceRunning(SequenceHandle handle) const {
+    for (const auto& e : sequences_)
+        if (e->id == handle.id) return !e->finished;
+    return false;
+}
+
+std::size_t World::runningSequenceCount() const {
+    return static_cast<std::size_t>(
+        std::count_if(sequences_.begin(), sequences_.end(), [](const auto& e) { return !e->finished; }));
+}
+
+void World::resumeSequences(WaitKind phase) {
+    ++pass_;
+    const std::uint64_t pass = pass_;
+    const double eps = 1e-9;
+    for (std::size_t i = 0; i < sequences_.size(); ++i) {
+        SequenceEntry& e = *sequences_[i];
+        if (e.finished || e.running || e.issuedPass >= pass) continue;
+        if (!e.owner) {
+            stopSequence({e.id});
+            continue;
+        }
+        bool ready = false;
+        switch (e.wait.kind) {
+        case WaitKind::PhysicsStep:
+            ready = phase == WaitKind::PhysicsStep && e.issuedStep < time_.physicsStepCount;
+            break;
+        case WaitKind::Frame:
+            ready = phase == WaitKind::Frame && e.issuedFrame < time_.frameCount;
+            break;
+        case WaitKind::Seconds:
+            ready = phase == WaitKind::Frame && time_.time + eps >= e.due;
+            break;
+        case WaitKind::RealSeconds:
+            ready = phase == WaitKind::Frame && time_.unscaledTime + eps >= e.due;
+            break;
+        case WaitKind::EndOfFrame:
+            ready = phase == WaitKind::EndOfFrame;
+            break;
+        case WaitKind::Sequence:
+            ready = phase == WaitKind::Frame && !isSequenceRunning({e.wait.sequence});
+            break;
+        case WaitKind::None:
+            ready = phase == WaitKind::Frame;
+            break;
+        }
+        if (ready) resume(e);
+    }
+    std::erase_if(sequences_, [](const auto& e) { return e->finished && !e->running; });
+}
+
+// ---- delayed calls ----
+
+void World::scheduleInvoke(Component& owner, MethodKey key, std::function<void()> fn, double seconds) {
+    invokes_.push_back(
+        {Ref<Component>(owner), key, std::move(fn), time_.time + std::max(0.0, seconds), nextInvokeOrder_++});
+}
+
+void World::unscheduleInvoke(const Component& owner, MethodKey key, bool matchKey) {
+    for (auto& inv : invokes_)
+        if (inv.owner.get() == &owner && (!matchKey || inv.key == key)) inv.cancelled = true;
+}
+
+bool World::hasInvoke(const Component& owner, MethodKey key) const {
+    return std::any_of(invokes_.begin(), invokes_.end(), [&](const InvokeEntry& inv) {
+        return !inv.cancelled && inv.owner.get() == &owner && inv.key == key;
+    });
+}
+
+void World::fireInvokes() {
+    const double now = time_.time + 1e-9;
+    std::vector<std::size_t> due;
+    for (std::size_t i = 0; i < invokes_.size(); ++i)
+        if (!invokes_[i].cancelled && invokes_[i].due <= now) due.push_back(i);
+    std::sort(due.begin(), due.end(), [&](std::size_t a, std::size_t b) {
+        return invokes_[a].due != invokes_[b].due ? invokes_[a].due < invokes_[b].due
+                                                  : invokes_[a].order < invokes_[b].order;
+    });
+    for (std::size_t i : due) {
+        if (invokes_[i].cancelled) continue;
+        invokes_[i].cancelled = true;
+        if (!invokes_[i].owner) continue;
+        auto fn = invokes_[i].fn;
+        fn();
+    }
+    std::erase_if(invokes_, [](const InvokeEntry& inv) { return inv.cancelled || !inv.owner; });
+}
+
+// ---- destroys ----
+
+void World::processDestroys(bool all) {
+    if (destroys_.empty()) return;
+    const double now = time_.time + 1e-9;
+    std::vector<Ref<SceneObject>> due;
+    for (auto& d : destroys_)
+        if (all || d.due <= now || (d.object && d.object->destroyPending_)) due.push_back(d.object);
+    std::erase_if(destroys_, [&](const PendingDestroy& d) {
+        return !d.object || all || d.due <= now || d.object->destroyPending_;
+    });
+    for (auto& ref : due)
+        if (SceneObject* o = ref.get()) destroyNow(*o);
+}
+
+void World::destroyNow(SceneObject& object) {
+    Ref<SceneObject> self(object);
+    object.destroyPending_ = true;
+    propagateActivation(object, false);
+    if (!self) return;
+    std::vector<Ref<Component>> comps;
+    std::vector<Transform*> stack{&object.transform()};
+    while (!stack.empty()) {
+        Transform* t = stack.back();
+        stack.pop_back();
+        t->object().destroyPending_ = true;
+        for (auto& c : t->object().components_)
+            if (c->created_) comps.emplace_back(*c);
+        for (Transform* ch : t->children()) stack.push_back(ch);
+    }
+    for (auto& ref : comps)
+        if (Component* c = ref.get()) c->onDestroyed();
+    if (!self) return;
+    Scene& scene = object.scene();
+    if (Transform* p = object.transform().parent())
+        std::erase(p->children_, &object.transform());
+    else
+        scene.removeRoot(object.transform());
+    object.transform_.parent_ = nullptr;
+    // Release children first so every object leaves its own scene's list.
+    std::vector<SceneObject*> order;
+    std::vector<Transform*> walk{&object.transform()};
+    while (!walk.empty()) {
+        Transform* t = walk.back();
+        walk.pop_back();
+        order.push_back(&t->object());
+        for (Transform* ch : t->children()) walk.push_back(ch);
+    }
+    std::vector<std::unique_ptr<SceneObject>> doomed;
+    for (SceneObject* o : order) doomed.push_back(o->scene().release(*o));
+    // Destroy leaves before their parents.
+    while (!doomed.empty()) doomed.pop_back();
+}
+
+// ---- scenes ----
+
+int World::buildIndexOf(const std::string& name) const {
+    for (std::size_t i = 0; i < buildList_.size(); ++i)
+        if (buildList_[i] == name) return static_cast<int>(i);
+    return -1;
+}
+
+void World::loadScene(int buildIndex) {
+    if (buildIndex < 0 || buildIndex >= sceneCountInBuild()) {
+        log().error("scene " + std::to_string(buildIndex) + " is not in the build list; nothing was loaded");
+        return;
+    }
+    pendingLoadIndex_ = buildIndex;
+}
+
+void World::loadScene(const std::string& name) {
+    const int index = buildIndexOf(name);
+    if (index < 0) {
+        log().error("scene \"" + name + "\" is not in the build list; nothing was loaded");
+        return;
+    }
+    pendingLoadIndex_ = index;
+}
+
+std::shared_ptr<SceneLoad> World::loadSceneAsync(const std::string& name) {
+    auto load = std::make_shared<SceneLoad>();
+    load->sceneName = name;
+    load->buildIndex = buildIndexOf(name);
+    if (load->buildIndex < 0) {
+        log().error("scene \"" + name + "\" is not in the build list; nothing was loaded");
+        load->failed = true;
+        return load;
+    }
+    asyncLoads_.push_back(load);
+    return load;
+}
+
+std::unique_ptr<Scene> World::buildScene(const std::string& name, int buildIndex, const std::string* text) {
+    return loader_->loadScene(name, buildIndex, text);
+}
+
+bool World::openScene(const std::string& name) {
+    const int index = buildIndexOf(name);
+    auto scene = buildScene(name, index, nullptr);
+    if (!scene) return false;
+    replaceActiveScene(std::move(scene));
+    return true;
+}
+
+bool World::openSceneFromText(const std::string& text, const std::string& label) {
+    auto scene = buildScene(label, -1, &text);
+    if (!scene) return false;
+    replaceActiveScene(std::move(scene));
+    return true;
+}
+
+void World::replaceActiveScene(std::unique_ptr<Scene> scene) {
+    std::vector<Ref<SceneObject>> roots;
+    for (Transform* r : activeScene_->roots()) roots.emplace_back(r->object());
+    for (auto& ref : roots)
+        if (SceneObject* o = ref.get()) destroyNow(*o);
+    activeScene_ = std::move(scene);
+    activeScene_->live_ = true;
+    activateSceneRoots(*activeScene_);
+}
+
+void World::advanceLoads() {
+    if (pendingLoadIndex_) {
+        const int index = *pendingLoadIndex_;
+        pendingLoadIndex_.reset();
+        if (auto scene = buildScene(buildList_[static_cast<std::size_t>(index)], index, nullptr))
+            replaceActiveScene(std::move(scene));
+    }
+    for (std::size_t i = 0; i < asyncLoads_.size(); ++i) {
+        auto load = asyncLoads_[i];
+        if (load->stage == 0) {
+            load->scene = buildScene(load->sceneName, load->buildIndex, nullptr);
+            if (!load->scene) {
+                load->failed = true;
+                load->stage = 2;
+                continue;
+            }
+            load->progress = 0.9f;
+            load->stage = 1;
+        } else if (load->stage == 1 && load->allowActivation) {
+            load->stage = 2;
+            load->progress = 1.0f;
+            load->isDone = true;
+            replaceActiveScene(std::move(load->scene));
+        }
+    }
+    std::erase_if(asyncLoads_, [](const auto& l) { return l->stage == 2; });
+}
+
+} // namespace engine

@@ -1,0 +1,239 @@
+// The world: scenes, services and the frame loop. One thread; each frame runs input,
+// time, physics steps, first frames, frame hooks, delayed calls and sequences, after-frame
+// hooks, drawing, and finally the destroys that are due.
+#pragma once
+
+#include "engine/Analytics.h"
+#include "engine/ComponentRegistry.h"
+#include "engine/Haptics.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/Preferences.h"
+#include "engine/Random.h"
+#include "engine/Scene.h"
+#include "engine/Sequence.h"
+#include "engine/Time.h"
+#include "engine/WallClock.h"
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Platform;
+class ContentLoader;
+struct SoundClip;
+
+struct WorldServices {
+    std::unique_ptr<Preferences> prefs;
+    std::unique_ptr<Analytics> analytics;
+    std::unique_ptr<Log> log;
+    std::unique_ptr<WallClock> clock;
+    std::uint64_t seed = 1;
+};
+
+// A scene being loaded in the background; the game polls it.
+struct SceneLoad {
+    std::string sceneName;
+    int buildIndex = -1;
+    float progress = 0.0f;       // 0.9 once loaded and waiting for activation, 1 when shown
+    bool allowActivation = true; // held back: stays loaded and waiting
+    bool isDone = false;
+    bool failed = false;
+    int stage = 0;
+    std::unique_ptr<Scene> scene;
+};
+
+class World {
+public:
+    explicit World(WorldServices services);
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // Services.
+    Time& time() { return time_; }
+    const Time& time() const { return time_; }
+    Preferences& prefs() { return *services_.prefs; }
+    Analytics& analytics() { return *services_.analytics; }
+    Haptics& haptics() { return haptics_; }
+    Log& log() { return *services_.log; }
+    WallClock& clock() { return *services_.clock; }
+    Random& random() { return random_; }
+    Input& input() { return input_; }
+    Screen& screen() { return screen_; }
+    ComponentRegistry& registry() { return registry_; }
+    void setPlatform(Platform* platform) { platform_ = platform; }
+    // The physics world's step, run after the physics-step hooks (set by the physics layer).
+    std::function<void(World&)> physicsStep;
+
+    // Content: scene files live in <root>/scenes, templates in <root>/templates.
+    void setContentRoot(std::filesystem::path root);
+    const std::filesystem::path& contentRoot() const { return contentRoot_; }
+    void setBuildList(std::vector<std::string> sceneNames) { buildList_ = std::move(sceneNames); }
+    const std::vector<std::string>& buildList() const { return buildList_; }
+    int sceneCountInBuild() const { return static_cast<int>(buildList_.size()); }
+    // Named templates from <root>/templates/<name>.json, loaded once; empty when missing.
+    SceneObject* findTemplate(const std::string& name);
+    const SoundClip* clip(const std::string& name);
+    // The first content error met (file, object path, field); empty while all is well.
+    const std::string& contentError() const { return contentError_; }
+    void reportContentError(std::string message);
+    // Loads every scene of the build list and every template without showing them.
+    bool validateContent();
+
+    // Objects.
+    Scene& activeScene() { return *activeScene_; }
+    Scene& persistentScene() { return *persistent_; }
+    Scene& templateScene() { return *templates_; }
+    SceneObject& createObject(std::string name, Transform* parent = nullptr);
+    SceneObject& instantiate(const SceneObject& source, Transform* parent = nullptr,
+                             bool keepWorldPose = false);
+    SceneObject& instantiate(const SceneObject& source, vec3 position, quat rotation,
+                             Transform* parent = nullptr);
+    SceneObject* instantiate(const Template& source, Transform* parent = nullptr);
+    void destroy(SceneObject& object, double delaySeconds = 0.0);
+    SceneObject* findWithTag(const std::string& tag) const;
+    std::vector<SceneObject*> findAllWithTag(const std::string& tag) const;
+    template <class T>
+    T* findObjectOfType() const {
+        T* found = nullptr;
+        forEachLiveObject([&](SceneObject& o) {
+            if (!found && o.activeInHierarchy()) found = o.getComponent<T>();
+        });
+        return found;
+    }
+
+    // Scenes. A load replaces the active scene at the end of the frame.
+    void loadScene(int buildIndex);
+    void loadScene(const std::string& name);
+    std::shared_ptr<SceneLoad> loadSceneAsync(const std::string& name);
+    // Builds a scene from a file now and makes it the active one (tests and start-up).
+    bool openScene(const std::string& name);
+    // Builds a scene from JSON text in memory (tests).
+    bool openSceneFromText(const std::string& text, const std::string& label = "test-scene");
+    int buildIndexOf(const std::string& name) const;
+
+    // The frame.
+    void frame(float realDeltaTime);
+    void runSeconds(double seconds, float frameTime = 1.0f / 60.0f);
+    void runFrames(int frames, float frameTime = 1.0f / 60.0f);
+    void applicationPause(bool paused) { pendingPause_ = paused; }
+    void applicationFocus(bool focused) { pendingFocus_ = focused; }
+    // Called by the platform as the game quits: pause hooks, then the store is saved.
+    void quit();
+
+    // Sequences and delayed calls (through Component).
+    SequenceHandle startSequence(Component& owner, Sequence sequence);
+    void stopSequence(SequenceHandle handle);
+    void stopSequencesOf(const Component& owner);
+    bool isSequenceRunning(SequenceHandle handle) const;
+    std::size_t runningSequenceCount() const;
+    void scheduleInvoke(Component& owner, MethodKey key, std::function<void()> fn, double seconds);
+    void unscheduleInvoke(const Component& owner, MethodKey key, bool matchKey);
+    bool hasInvoke(const Component& owner, MethodKey key) const;
+
+    // Activation (through SceneObject and Component).
+    void refreshActivation(SceneObject& object);
+    void componentEnabledChanged(Component& component);
+    void componentAttached(Component& component);
+
+    template <class F>
+    void forEachLiveObject(F&& f) const {
+        for (Scene* s : {activeScene_.get(), persistent_.get()})
+            for (Transform* root : s->roots()) visitTree(*root, f);
+    }
+
+private:
+    friend class ContentLoader;
+
+    template <class F>
+    static void visitTree(Transform& t, F& f) {
+        f(t.object());
+        for (Transform* c : t.children()) visitTree(*c, f);
+    }
+
+    struct SequenceEntry {
+        std::uint64_t id;
+        co::coroutine_handle<Sequence::promise_type> handle;
+        Ref<Component> owner;
+        WaitRequest wait;
+        double due = 0;
+        std::int64_t issuedFrame = 0;
+        std::int64_t issuedStep = 0;
+        std::uint64_t issuedPass = 0;
+        bool running = false;
+        bool finished = false;
+    };
+    struct InvokeEntry {
+        Ref<Component> owner;
+        MethodKey key;
+        std::function<void()> fn;
+        double due;
+        std::uint64_t order;
+        bool cancelled = false;
+    };
+    struct PendingDestroy {
+        Ref<SceneObject> object;
+        double due;
+    };
+
+    void propagateActivation(SceneObject& object, bool parentActive);
+    void activateComponent(Component& c);
+    void deactivateComponent(Component& c);
+    void activateSceneRoots(Scene& scene);
+    void runFirstFrames();
+    template <class Hook>
+    void runHook(Hook hook);
+    void resumeSequences(WaitKind kind);
+    void resume(SequenceEntry& entry);
+    void fireInvokes();
+    void processDestroys(bool all);
+    void destroyNow(SceneObject& object);
+    void advanceLoads();
+    void replaceActiveScene(std::unique_ptr<Scene> scene);
+    void compactLive();
+    std::unique_ptr<Scene> buildScene(const std::string& name, int buildIndex, const std::string* text);
+
+    WorldServices services_;
+    Haptics haptics_;
+    Random random_;
+    Time time_;
+    Input input_;
+    Screen screen_;
+    ComponentRegistry registry_;
+    Platform* platform_ = nullptr;
+
+    std::filesystem::path contentRoot_;
+    std::vector<std::string> buildList_;
+    std::string contentError_;
+    std::map<std::string, std::unique_ptr<SoundClip>> clips_;
+    std::map<std::string, Ref<SceneObject>> templateIndex_;
+    std::unique_ptr<ContentLoader> loader_;
+
+    std::unique_ptr<Scene> templates_;
+    std::unique_ptr<Scene> persistent_;
+    std::unique_ptr<Scene> activeScene_;
+
+    std::vector<Component*> live_;
+    std::size_t liveHoles_ = 0;
+    std::vector<Ref<Component>> pendingFirst_;
+    std::vector<std::unique_ptr<SequenceEntry>> sequences_;
+    std::uint64_t nextSequenceId_ = 0;
+    std::uint64_t pass_ = 0;
+    std::vector<InvokeEntry> invokes_;
+    std::uint64_t nextInvokeOrder_ = 0;
+    std::vector<PendingDestroy> destroys_;
+    std::optional<int> pendingLoadIndex_;
+    std::vector<std::shared_ptr<SceneLoad>> asyncLoads_;
+    std::optional<bool> pendingPause_, pendingFocus_;
+    double physicsAccumulator_ = 0.0;
+    bool smoothInitialised_ = false;
+};
+
+} // namespace engine

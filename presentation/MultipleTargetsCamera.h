@@ -1,0 +1,39 @@
+// The camera rig on the main camera: follows the centre of its targets (normally the
+// current farmer) and glides to a new farmer when the farm changes.
+#pragma once
+
+#include "engine/Camera.h"
+#include "engine/Component.h"
+#include "engine/Handle.h"
+#include "engine/Math.h"
+#include "engine/Transform.h"
+
+#include <vector>
+
+namespace farmstead {
+
+class MultipleTargetsCamera : public engine::Component {
+public:
+    std::vector<engine::Ref<engine::Transform>> targets;
+    engine::vec3 offset{0, 0, 0};
+    float smoothTime = 0.5f;
+    engine::vec3 velocity{0, 0, 0};
+    engine::Ref<engine::Camera> cam;
+    float initalAmount = 11.0f;
+    bool isCamZooming = false;
+
+    void fields(engine::FieldVisitor& v) override;
+    void onCreate() override;
+    void onFirstFrame() override;
+    void onFrame() override;
+
+    void SwtichFarmPlayer(engine::Transform& playerTransform, bool instantZoom);
+    void MoveToNewTarget(float time, engine::Transform& newTarget);
+    engine::Sequence MoveToNewTargetCoro(float time, engine::Ref<engine::Transform> newTarget);
+    void StopTracking() { targets.clear(); }
+
+    // The centre of the targets still present; false when there are none.
+    bool centre(engine::vec3& out) const;
+};
+
+} // namespace farmstead
