@@ -38,7 +38,8 @@ std::string usage() {
 }
 
 std::string defaultDataDir() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return (fs::path(xdg) / "farmstead").string();
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return (fs::path(xdg) / "farmstead").string();
     if (const char* home = std::getenv("HOME"); home && *home)
         return (fs::path(home) / ".local" / "share" / "farmstead").string();
     return "farmstead-data";
@@ -123,9 +124,10 @@ int runGame(const Options& options) {
     services.prefs = engine::Preferences::openFile(dataDir / "prefs.sqlite3", *log, *clock);
     services.analytics = std::make_unique<engine::JsonLinesAnalytics>((dataDir / "analytics.jsonl").string());
     services.clock = std::move(clock);
-    services.seed = options.seedGiven
-                        ? options.seed
-                        : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    services.seed =
+        options.seedGiven
+            ? options.seed
+            : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     services.log = std::move(log);
     auto world = makeGameWorld(std::move(services), options.contentDir);
 

@@ -29,7 +29,8 @@ std::string defaultDataDir();
 const std::vector<std::string>& buildList();
 
 // A world set up for the game: registry, content, build list; services from `services`.
-std::unique_ptr<engine::World> makeGameWorld(engine::WorldServices services, const std::string& contentDir = "");
+std::unique_ptr<engine::World> makeGameWorld(engine::WorldServices services,
+                                             const std::string& contentDir = "");
 
 // The whole run; returns the process exit status.
 int runGame(const Options& options);

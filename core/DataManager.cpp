@@ -33,7 +33,9 @@ constexpr const char* kCollectedDayKey = "collectedDay";
 
 const std::array<std::string, 57> DataManager::ScoreNames = buildScoreNames();
 
-void DataManager::fields(engine::FieldVisitor& v) { v.field("isDebug", isDebug); }
+void DataManager::fields(engine::FieldVisitor& v) {
+    v.field("isDebug", isDebug);
+}
 
 void DataManager::onCreate() {
     if (instance && instance.get() != this) {
@@ -45,21 +47,30 @@ void DataManager::onCreate() {
     instance = this;
     Load();
     auto& analytics = world().analytics();
-    if (!analytics.isInitialized()) initializedHandler_ = analytics.onInitialized.add(this, &DataManager::OnInitialized);
+    if (!analytics.isInitialized())
+        initializedHandler_ = analytics.onInitialized.add(this, &DataManager::OnInitialized);
 }
 
-void DataManager::onFirstFrame() { world().analytics().gameplayStart(); }
+void DataManager::onFirstFrame() {
+    world().analytics().gameplayStart();
+}
 
 void DataManager::onDeactivate() {
     if (initializedHandler_) world().analytics().onInitialized.remove(initializedHandler_);
     initializedHandler_ = 0;
 }
 
-bool DataManager::readFlag(const char* key) { return world().prefs().getInt(key, 0) == 1; }
+bool DataManager::readFlag(const char* key) {
+    return world().prefs().getInt(key, 0) == 1;
+}
 
-DateTime DataManager::now() { return world().clock().now(); }
+DateTime DataManager::now() {
+    return world().clock().now();
+}
 
-std::string DataManager::DateText(DateTime date) { return engine::formatDate(date); }
+std::string DataManager::DateText(DateTime date) {
+    return engine::formatDate(date);
+}
 
 bool DataManager::ReadDate(const std::string& text, DateTime& out) {
     if (text.empty()) return false;
@@ -117,13 +128,17 @@ bool DataManager::GetLevelPassed(int levelIndex) {
     return world().prefs().hasKey(key) && world().prefs().getInt(key, 0) == 1;
 }
 
-void DataManager::SetLevelUnlocked(int index) { world().prefs().setInt("levelunlock" + std::to_string(index), 1); }
+void DataManager::SetLevelUnlocked(int index) {
+    world().prefs().setInt("levelunlock" + std::to_string(index), 1);
+}
 
 bool DataManager::GetIfLevelUnlocked(int index) {
     return world().prefs().getInt("levelunlock" + std::to_string(index), 0) == 1;
 }
 
-void DataManager::SaveLastScene() { world().prefs().setInt("lastbuildindex", buildLvIndex); }
+void DataManager::SaveLastScene() {
+    world().prefs().setInt("lastbuildindex", buildLvIndex);
+}
 
 void DataManager::LoadLastScene() {
     if (isDebug) return;
@@ -204,7 +219,8 @@ std::string popUpText(float score) {
 }
 
 int truncateToInt(float score) {
-    if (!(score > static_cast<float>(std::numeric_limits<int>::min()))) return std::numeric_limits<int>::min();
+    if (!(score > static_cast<float>(std::numeric_limits<int>::min())))
+        return std::numeric_limits<int>::min();
     return static_cast<int>(score);
 }
 

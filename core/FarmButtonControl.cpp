@@ -35,7 +35,8 @@ int FarmButtonControl::readFarmIndex(const std::string& key) {
     // A farm outside the six would index past every farm list: read it as absent.
     if (!isFarmIndex(stored) || stored >= static_cast<int>(Farmbuttons.size())) {
         if (stored != 0)
-            world().log().warning("saved \"" + key + "\" = " + std::to_string(stored) + " is not a farm; read as 0");
+            world().log().warning("saved \"" + key + "\" = " + std::to_string(stored) +
+                                  " is not a farm; read as 0");
         return 0;
     }
     return stored;
@@ -46,7 +47,9 @@ void FarmButtonControl::GetFarmIndex() {
     unlockedFarmIndex = readFarmIndex(unlockedfarmkey);
 }
 
-int FarmButtonControl::GetUnlockedFarmIndex() { return readFarmIndex(unlockedfarmkey); }
+int FarmButtonControl::GetUnlockedFarmIndex() {
+    return readFarmIndex(unlockedfarmkey);
+}
 
 engine::SceneObject* FarmButtonControl::marker(const engine::Ref<engine::Button>& button) const {
     if (!button) return nullptr;
@@ -74,7 +77,8 @@ void FarmButtonControl::SetUnlockedButton(bool isJustUnlock) {
         if (!locked) {
             // An unlocked farm's idle income runs from the first time it is seen unlocked.
             const std::string key = "incomekey" + std::to_string(i);
-            if (prefs.getString(key, "").empty()) prefs.setString(key, DataManager::DateText(world().clock().now()));
+            if (prefs.getString(key, "").empty())
+                prefs.setString(key, DataManager::DateText(world().clock().now()));
         }
     }
     if (!isJustUnlock) return;

@@ -45,7 +45,9 @@ void GameManager::onFirstFrame() {
 void GameManager::GetCurrentFarmIndex() {
     const int stored = world().prefs().getInt(farmkey, 0);
     if (stored < 0 || stored >= std::min(farmCount(), kFarmCount)) {
-        if (stored != 0) world().log().warning("the saved farm " + std::to_string(stored) + " does not exist; the wheat farm starts");
+        if (stored != 0)
+            world().log().warning("the saved farm " + std::to_string(stored) +
+                                  " does not exist; the wheat farm starts");
         currentFarmType = ProductionType::Wheat;
         return;
     }
@@ -68,7 +70,8 @@ void GameManager::ShowStartFarm() {
     SetNewCurrentFarm();
     if (FarmManager* farm = currentFarmManger.get()) {
         farm->SetActive(true);
-        if (multipleTargetsCamera && farm->player) multipleTargetsCamera->SwtichFarmPlayer(farm->player->transform(), true);
+        if (multipleTargetsCamera && farm->player)
+            multipleTargetsCamera->SwtichFarmPlayer(farm->player->transform(), true);
     }
     world().analytics().levelStart(static_cast<int>(currentFarmType) + 1);
 }

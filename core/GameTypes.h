@@ -10,8 +10,12 @@ enum class ProductionType { Wheat = 0, Fish = 1, Sheep = 2, Crab = 3, Egg = 4, T
 inline constexpr int kFarmCount = 6;
 inline constexpr std::array<const char*, kFarmCount> kProductionTypeNames = {"Wheat", "Fish", "Sheep",
                                                                              "Crab",  "Egg",  "Tomato"};
-inline const char* productionTypeName(ProductionType t) { return kProductionTypeNames[static_cast<int>(t)]; }
-inline bool isFarmIndex(int index) { return index >= 0 && index < kFarmCount; }
+inline const char* productionTypeName(ProductionType t) {
+    return kProductionTypeNames[static_cast<int>(t)];
+}
+inline bool isFarmIndex(int index) {
+    return index >= 0 && index < kFarmCount;
+}
 
 enum class FarmUpgradeType {
     Player = 0,
@@ -26,7 +30,14 @@ enum class FarmUpgradeType {
 };
 
 // Flags: the upgrades bought during one visit of the upgrade station.
-enum class PendingUpgrade : int { None = 0, Player = 1, Helper = 2, GrowthSpeed = 4, ProductPrice = 8, Helper2 = 16 };
+enum class PendingUpgrade : int {
+    None = 0,
+    Player = 1,
+    Helper = 2,
+    GrowthSpeed = 4,
+    ProductPrice = 8,
+    Helper2 = 16
+};
 inline PendingUpgrade operator|(PendingUpgrade a, PendingUpgrade b) {
     return static_cast<PendingUpgrade>(static_cast<int>(a) | static_cast<int>(b));
 }

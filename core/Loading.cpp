@@ -5,16 +5,22 @@
 
 namespace farmstead {
 
-void Loading::fields(engine::FieldVisitor& v) { v.field("LoadingBarFill", LoadingBarFill); }
+void Loading::fields(engine::FieldVisitor& v) {
+    v.field("LoadingBarFill", LoadingBarFill);
+}
 
-void Loading::onFirstFrame() { loading_ = startSequence(LoadSceneAsync()); }
+void Loading::onFirstFrame() {
+    loading_ = startSequence(LoadSceneAsync());
+}
 
 // Whatever scene is asked for, the game scene is the one that follows the loading bar.
 void Loading::LoadScene(int) {
     if (!world().isSequenceRunning(loading_)) loading_ = startSequence(LoadSceneAsync());
 }
 
-void Loading::LoadLastLevel() { LoadScene(0); }
+void Loading::LoadLastLevel() {
+    LoadScene(0);
+}
 
 engine::Sequence Loading::LoadSceneAsync() {
     co_await engine::waitSeconds(0.5);

@@ -51,7 +51,8 @@ void SoundManager::PlaySingle(const engine::SoundClip* clip) {
 
 void SoundManager::RandomizeSfx(const std::vector<const engine::SoundClip*>& clips) {
     if (m_sfx_isOff || !efxSource || clips.empty()) return;
-    const engine::SoundClip* clip = clips[static_cast<std::size_t>(world().random().range(0, static_cast<int>(clips.size())))];
+    const engine::SoundClip* clip =
+        clips[static_cast<std::size_t>(world().random().range(0, static_cast<int>(clips.size())))];
     efxSource->pitch = world().random().range(lowPitchRange, highPitchRange);
     efxSource->clip = clip;
     efxSource->stop();
@@ -86,10 +87,16 @@ void SoundManager::UpdateMusicSetting() {
         ResumeMusic();
 }
 
-void SoundManager::PlayVibration_Light() { world().haptics().constant(0.05f, 0.05f, 0.05f); }
+void SoundManager::PlayVibration_Light() {
+    world().haptics().constant(0.05f, 0.05f, 0.05f);
+}
 
-void SoundManager::PlayVibration_Middle() { world().haptics().preset(engine::HapticPreset::SoftImpact); }
+void SoundManager::PlayVibration_Middle() {
+    world().haptics().preset(engine::HapticPreset::SoftImpact);
+}
 
-void SoundManager::PlayVibration_Strong() { world().haptics().preset(engine::HapticPreset::RigidImpact); }
+void SoundManager::PlayVibration_Strong() {
+    world().haptics().preset(engine::HapticPreset::RigidImpact);
+}
 
 } // namespace farmstead

@@ -48,9 +48,15 @@ void ToggleButton::Load() {
     DataManager* data = DataManager::instance.get();
     if (data) {
         switch (buttonType) {
-        case ButtonType::Sfx: isOff = data->m_isSfxOff; break;
-        case ButtonType::Music: isOff = data->m_isMusicOff; break;
-        case ButtonType::Vibration: isOff = data->m_isVibrationOff; break;
+        case ButtonType::Sfx:
+            isOff = data->m_isSfxOff;
+            break;
+        case ButtonType::Music:
+            isOff = data->m_isMusicOff;
+            break;
+        case ButtonType::Vibration:
+            isOff = data->m_isVibrationOff;
+            break;
         }
     }
     showStatus(true);
@@ -104,8 +110,8 @@ void ToggleButton::Save() {
     }
 }
 
-engine::Sequence ToggleButton::ButtonEffectCoro(vec3 targetPos, engine::Color targetColor, std::string targetString,
-                                                float withinSeconds) {
+engine::Sequence ToggleButton::ButtonEffectCoro(vec3 targetPos, engine::Color targetColor,
+                                                std::string targetString, float withinSeconds) {
     showStatus(false);
     const engine::Color fromColor = baseImage ? baseImage->color : targetColor;
     const vec3 fromPos = knob();

@@ -35,8 +35,8 @@ public:
     void TurnOff();
     void Save();
     void Load();
-    engine::Sequence ButtonEffectCoro(engine::vec3 targetPos, engine::Color targetColor, std::string targetString,
-                                      float withinSeconds);
+    engine::Sequence ButtonEffectCoro(engine::vec3 targetPos, engine::Color targetColor,
+                                      std::string targetString, float withinSeconds);
 
 private:
     void setKnob(engine::vec3 position);

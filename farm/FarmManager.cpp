@@ -15,7 +15,8 @@ void FarmManager::fields(engine::FieldVisitor& v) {
 }
 
 void FarmManager::onCreate() {
-    if (engine::SceneObject* o = world().findWithTag("GameManager")) gameManager = o->getComponent<GameManager>();
+    if (engine::SceneObject* o = world().findWithTag("GameManager"))
+        gameManager = o->getComponent<GameManager>();
 }
 
 void FarmManager::SetActive(bool _isActive) {

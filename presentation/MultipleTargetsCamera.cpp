@@ -15,9 +15,13 @@ void MultipleTargetsCamera::fields(engine::FieldVisitor& v) {
     v.field("initalAmount", initalAmount);
 }
 
-void MultipleTargetsCamera::onCreate() { offset = transform().position(); }
+void MultipleTargetsCamera::onCreate() {
+    offset = transform().position();
+}
 
-void MultipleTargetsCamera::onFirstFrame() { cam = getComponent<engine::Camera>(); }
+void MultipleTargetsCamera::onFirstFrame() {
+    cam = getComponent<engine::Camera>();
+}
 
 bool MultipleTargetsCamera::centre(vec3& out) const {
     bool any = false;
@@ -41,7 +45,8 @@ void MultipleTargetsCamera::onFrame() {
     vec3 c;
     if (targets.empty() || !centre(c)) return;
     const vec3 goal = c + offset;
-    transform().setPosition(engine::smoothDampStep(transform().position(), goal, velocity, smoothTime, time().deltaTime));
+    transform().setPosition(
+        engine::smoothDampStep(transform().position(), goal, velocity, smoothTime, time().deltaTime));
 }
 
 void MultipleTargetsCamera::SwtichFarmPlayer(engine::Transform& playerTransform, bool instantZoom) {
@@ -54,7 +59,8 @@ void MultipleTargetsCamera::MoveToNewTarget(float time, engine::Transform& newTa
     startSequence(MoveToNewTargetCoro(time, engine::Ref<engine::Transform>(newTarget)));
 }
 
-engine::Sequence MultipleTargetsCamera::MoveToNewTargetCoro(float duration, engine::Ref<engine::Transform> newTarget) {
+engine::Sequence MultipleTargetsCamera::MoveToNewTargetCoro(float duration,
+                                                            engine::Ref<engine::Transform> newTarget) {
     const vec3 start = transform().position();
     const vec3 end = (newTarget ? newTarget->position() : start - offset) + offset;
     targets.clear();

@@ -368,6 +368,28 @@ TEST_F(PreferencesFileTest, AFileRemovedUnderAnOpenStoreGetsTheWholeStoreBack) {
     EXPECT_EQ(reopened->getInt("gems"), 2);
 }
 
+// Half of one store written over another would be worse than either, so the running game's whole state wins.
+TEST_F(PreferencesFileTest, AFileSwappedUnderAnOpenStoreIsOverwrittenWithTheWholeStore) {
+    const fs::path other = folder / "backup.sqlite3";
+    {
+        const auto backup = Preferences::openFile(other, log, clock);
+        backup->setInt("coins", 999);
+        backup->setInt("stale", 1);
+        ASSERT_TRUE(backup->save());
+    }
+    const auto prefs = open();
+    prefs->setInt("coins", 1);
+    ASSERT_TRUE(prefs->save());
+    fs::rename(other, file);
+    prefs->setInt("gems", 2);
+    ASSERT_TRUE(prefs->save());
+
+    const auto reopened = open();
+    EXPECT_EQ(reopened->getInt("coins"), 1);
+    EXPECT_EQ(reopened->getInt("gems"), 2);
+    EXPECT_FALSE(reopened->hasKey("stale"));
+}
+
 TEST_F(PreferencesFileTest, AnEmptyFileIsAFirstLaunchNotDamage) {
     writeBytes(file, "");
     {
@@ -403,7 +425,8 @@ std::string bigStore(const fs::path& file) {
 
 // Cut off halfway, as a crash of the device or a bad copy would leave it.
 std::string truncatedStore(const fs::path& file) {
-    const std::string bytes = bigStore(file).substr(0, readBytes(file).size() / 2);
+    const std::string whole = bigStore(file);
+    const std::string bytes = whole.substr(0, whole.size() / 2);
     writeBytes(file, bytes);
     return bytes;
 }
