@@ -19,7 +19,7 @@ void JsonLinesAnalytics::flush() {
 void JsonLinesAnalytics::send(const char* event, nlohmann::json fields) {
     if (!file_) return;
     nlohmann::json line = {{"event", event}};
-    line.update(fields);
+    if (fields.is_object()) line.update(fields);
     const std::string text = line.dump();
     std::fprintf(file_, "%s\n", text.c_str());
 }

@@ -77,8 +77,9 @@ public:
 
 protected:
     void send(const char* event, nlohmann::json fields) override {
-        fields["event"] = event;
-        reports.push_back(std::move(fields));
+        nlohmann::json report = {{"event", event}};
+        if (fields.is_object()) report.update(fields);
+        reports.push_back(std::move(report));
     }
 };
 

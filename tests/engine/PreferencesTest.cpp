@@ -351,6 +351,29 @@ TEST_F(PreferencesFileTest, AFailedSaveKeepsTheChangesForTheNextTry) {
     EXPECT_FALSE(reopened->hasKey("gems"));
 }
 
+// The file refuses one row halfway through the batch: none of the batch may land, and once the file takes
+// rows again the same changes go through.
+TEST_F(PreferencesFileTest, ASaveThatFailsMidwayLeavesThePreviousSaveIntact) {
+    const auto prefs = open();
+    prefs->setInt("coins", 1);
+    ASSERT_TRUE(prefs->save());
+    runSql(file, "CREATE TRIGGER refuse BEFORE INSERT ON prefs WHEN NEW.key = 'poison' "
+                 "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+
+    prefs->setInt("coins", 2); // written before the refused row
+    prefs->setInt("poison", 3);
+    EXPECT_FALSE(prefs->save());
+    EXPECT_TRUE(log.contains("refused"));
+    EXPECT_EQ(rawRows(file), (std::vector<RawRow>{{"coins", "int", "integer"}}));
+    EXPECT_EQ(Preferences::openFile(file, log, clock)->getInt("coins"), 1);
+
+    runSql(file, "DROP TRIGGER refuse;");
+    EXPECT_TRUE(prefs->save());
+    const auto reopened = open();
+    EXPECT_EQ(reopened->getInt("coins"), 2);
+    EXPECT_EQ(reopened->getInt("poison"), 3);
+}
+
 // A player or a cleaning tool deleting the file under a running game must not make every later save vanish
 // into the deleted file: the next save writes the whole store to the path again.
 TEST_F(PreferencesFileTest, AFileRemovedUnderAnOpenStoreGetsTheWholeStoreBack) {
