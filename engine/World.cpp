@@ -270,6 +270,8 @@ void World::frame(float realDeltaTime) {
         const bool paused = *pendingPause_;
         pendingPause_.reset();
         runHook([paused](Component& c) { c.onApplicationPause(paused); });
+        // A paused game may never come back: what the hooks wrote goes to disk now.
+        if (paused && !prefs().save()) log().error("the saved game could not be written on pause");
     }
 
     // 2. Time.

@@ -138,3 +138,23 @@ TEST_F(GameSceneStart, FarmIndexOutsideTheSixIsReadAsAbsent) {
 
 } // namespace
 } // namespace farmstead
+
+namespace farmstead {
+namespace {
+
+TEST(ApplicationPause, SavesTheStore) {
+    testing::HeadlessWorld w;
+    w.open("GameScene");
+    w.frames(1);
+    w.prefs().setInt("keycurrentfarm", 0);
+    ASSERT_GT(w.prefs().pendingChanges(), 0u);
+    w.world().applicationFocus(false);
+    w.frames(1);
+    EXPECT_GT(w.prefs().pendingChanges(), 0u) << "losing focus alone does not save";
+    w.world().applicationPause(true);
+    w.frames(1);
+    EXPECT_EQ(w.prefs().pendingChanges(), 0u);
+}
+
+} // namespace
+} // namespace farmstead
