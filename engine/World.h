@@ -30,10 +30,11 @@ class ContentLoader;
 struct SoundClip;
 
 struct WorldServices {
-    std::unique_ptr<Preferences> prefs;
-    std::unique_ptr<Analytics> analytics;
+    // The log and the clock come first so they outlive the store, which may use both.
     std::unique_ptr<Log> log;
     std::unique_ptr<WallClock> clock;
+    std::unique_ptr<Preferences> prefs;
+    std::unique_ptr<Analytics> analytics;
     std::uint64_t seed = 1;
 };
 
