@@ -76,6 +76,8 @@ public:
           templates_(templates), actions_(actions), error_(error) {}
 
     void checkUnknown(std::initializer_list<const char*> extra) {
+        // The last list element read must not lend its name to an unknown key.
+        pendingLabel_.clear();
         for (auto it = object_.begin(); it != object_.end(); ++it) {
             if (used_.count(it.key())) continue;
             bool known = false;
@@ -358,7 +360,7 @@ bool ContentLoader::expand(json& object, Context& ctx, const std::string& where,
     std::string error;
     const json* base = templateJson(object["template"].get<std::string>(), error);
     if (!base) {
-        ctx.fail(where, error);
+        ctx.fail(where, "field 'template': " + error);
         return false;
     }
     json merged = *base;
@@ -496,6 +498,9 @@ bool ContentLoader::resolve(Context& ctx, Scene& scene) {
         p.ref->setHandled(target);
     }
     for (auto& p : ctx.templates) {
+        // A template file that is missing or does not parse is the fault of the field naming it.
+        std::string unusable;
+        if (!templateJson(p.target->name, unusable)) return ctx.fail(p.where, unusable), false;
         SceneObject* root = world_.findTemplate(p.target->name);
         if (!root) {
             if (!world_.contentError().empty() && ctx.error.empty()) {
@@ -623,6 +628,14 @@ SceneObject& ContentLoader::copyTree(const SceneObject& source, Transform* paren
     Scene& scene = parent ? parent->object().scene() : world_.activeScene();
     std::unordered_map<const Handled*, Handled*> map;
     std::vector<Component*> copies;
+    // The source tree as it is now: a copy placed under the source or one of its descendants
+    // must not be copied into itself.
+    std::unordered_map<const Transform*, std::vector<Transform*>> childrenOf;
+    std::function<void(const Transform&)> snapshot = [&](const Transform& t) {
+        childrenOf[&t] = t.children();
+        for (Transform* c : t.children()) snapshot(*c);
+    };
+    snapshot(source.transform());
 
     std::function<SceneObject&(const SceneObject&, Transform*)> clone =
         [&](const SceneObject& src, Transform* under) -> SceneObject& {
@@ -645,7 +658,7 @@ SceneObject& ContentLoader::copyTree(const SceneObject& source, Transform* paren
             map[c.get()] = &copy;
             copies.push_back(&copy);
         }
-        for (Transform* child : src.transform().children()) clone(child->object(), &dst.transform());
+        for (Transform* child : childrenOf[&src.transform()]) clone(child->object(), &dst.transform());
         return dst;
     };
     SceneObject& root = clone(source, parent);

@@ -335,6 +335,8 @@ void World::runFrames(int frames, float frameTime) {
 }
 
 void World::quit() {
+    // Quitting is the last time to go to the background: the hooks write what they hold first.
+    runHook([](Component& c) { c.onApplicationPause(true); });
     if (!prefs().save()) log().error("the saved game could not be written on quit");
     analytics().flush();
 }
@@ -422,11 +424,13 @@ void World::resumeSequences(WaitKind phase) {
         case WaitKind::Frame:
             ready = phase == WaitKind::Frame && e.issuedFrame < time_.frameCount;
             break;
+        // A timed wait always lasts into a later frame, even when it is zero seconds long.
         case WaitKind::Seconds:
-            ready = phase == WaitKind::Frame && time_.time + eps >= e.due;
+            ready = phase == WaitKind::Frame && e.issuedFrame < time_.frameCount && time_.time + eps >= e.due;
             break;
         case WaitKind::RealSeconds:
-            ready = phase == WaitKind::Frame && time_.unscaledTime + eps >= e.due;
+            ready = phase == WaitKind::Frame && e.issuedFrame < time_.frameCount &&
+                    time_.unscaledTime + eps >= e.due;
             break;
         case WaitKind::EndOfFrame:
             ready = phase == WaitKind::EndOfFrame;

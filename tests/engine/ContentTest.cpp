@@ -1,0 +1,192 @@
+// Content files a writer got wrong: each is refused with one message that says which file,
+// which object and which field, and the scene that was open stays open.
+#include "EngineTestKit.h"
+
+#include <gtest/gtest.h>
+
+namespace farmstead::enginetest {
+namespace {
+
+struct BadContent {
+    const char* what;
+    std::string json;
+    std::vector<std::string> mentions;
+    const char* notMentioned = nullptr;
+};
+
+// An object with a probe carrying `fields`, beside a target object C without a probe.
+std::string probeScene(const std::string& fields) {
+    return R"({"objects": [{"name": "C"}, {"name": "A", "components": [{"type": "Probe", )" + fields +
+           "}]}]}";
+}
+
+const std::string kBadParse = R"({
+  "objects": [
+    {"name": "A",}
+  ]
+})";
+const std::string kUnknownType =
+    R"({"objects": [{"name": "Yard", "children": [{"name": "Crate", "components": [{"type": "Wobbler"}]}]}]})";
+const std::string kUnknownObjectField = R"({"objects": [{"name": "A", "colour": 1}]})";
+const std::string kBadPosition = R"({"objects": [{"name": "A", "position": [1, 2]}]})";
+const std::string kBadActive = R"({"objects": [{"name": "A", "active": "yes"}]})";
+const std::string kBadLayer = R"({"objects": [{"name": "A", "layer": 40}]})";
+const std::string kTopLevelKey = R"({"objects": [], "extra": 1})";
+const std::string kRelativeRef =
+    R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Probe", "peer": "../Missing"}]}]}]})";
+const std::string kNoSuchComponent = probeScene(R"("peer": "/C")");
+const std::string kUnresolved = probeScene(R"("other": "/Nowhere")");
+
+std::string buttonScene(const std::string& button) {
+    return R"({"objects": [{"name": "Till", "components": [{"type": "Counter"}]},
+                           {"name": "Btn", "components": [{"type": "Button", )" +
+           button + "}]}]}";
+}
+const std::string kMissingMethod = buttonScene(R"("onClick": [{"target": "/Till", "method": "Explode"}])");
+const std::string kWrongArgument =
+    buttonScene(R"("onClick": [{"target": "/Till", "method": "Add", "arg": "three"}])");
+const std::string kMissingTarget =
+    buttonScene(R"("onClick": [{"target": "/Gone", "method": "Add", "arg": 1}])");
+const std::string kFieldAfterList =
+    buttonScene(R"("onClick": [{"target": "/Till", "method": "Add", "arg": 1}], "colour": 1)");
+
+const std::string kWrongInt = probeScene(R"("count": "four")");
+const std::string kWrongFloat = probeScene(R"("speed": "fast")");
+const std::string kWrongBool = probeScene(R"("everyFrame": 1)");
+const std::string kShortVector = probeScene(R"("offset": [1, 2])");
+const std::string kWrongListElement = probeScene(R"("steps": [1, "two"])");
+const std::string kWrongEnum = probeScene(R"("mood": "Angry")");
+const std::string kUnknownField = probeScene(R"("colour": 1)");
+
+class RefusedContent : public ::testing::TestWithParam<BadContent> {};
+
+TEST_P(RefusedContent, WithOneMessageNamingWhereItWent) {
+    const BadContent& c = GetParam();
+    EngineWorld w;
+    ASSERT_TRUE(w.openText(R"({"objects": [{"name": "Good"}]})"));
+    EXPECT_FALSE(w.openText(c.json)) << c.what;
+    const std::string& error = w.world().contentError();
+    for (const auto& m : c.mentions) EXPECT_NE(error.find(m), std::string::npos) << c.what << ": " << error;
+    if (c.notMentioned) {
+        EXPECT_EQ(error.find(c.notMentioned), std::string::npos) << c.what << ": " << error;
+    }
+    EXPECT_EQ(error.find('\n'), std::string::npos) << "one line: " << error;
+    int errors = 0;
+    for (const auto& l : w.log().lines) errors += l.level == engine::LogLevel::Error;
+    EXPECT_EQ(errors, 1) << c.what;
+    EXPECT_NE(w.world().activeScene().findPath("/Good"), nullptr) << "the open scene stays";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Content, RefusedContent,
+    ::testing::Values(
+        BadContent{"does not parse", kBadParse, {"test-scene", "does not parse", "line 3"}},
+        BadContent{"unknown component type", kUnknownType, {"test-scene", "/Yard/Crate", "\"Wobbler\""}},
+        BadContent{"unknown component field", kUnknownField, {"test-scene", "/A", "Probe", "'colour'"}},
+        BadContent{"unknown object field", kUnknownObjectField, {"test-scene", "/A", "'colour'"}},
+        BadContent{"unknown top-level key", kTopLevelKey, {"test-scene", "'extra'"}},
+        BadContent{"whole number expected", kWrongInt, {"test-scene", "/A", "Probe", "'count'"}},
+        BadContent{"number expected", kWrongFloat, {"/A", "Probe", "'speed'"}},
+        BadContent{"true or false expected", kWrongBool, {"/A", "Probe", "'everyFrame'"}},
+        BadContent{"three numbers expected", kShortVector, {"/A", "Probe", "'offset'"}},
+        BadContent{"a list element of the wrong kind", kWrongListElement, {"/A", "'steps[1]'"}},
+        BadContent{"an enum name it does not know", kWrongEnum, {"/A", "'mood'", "Calm, Busy"}},
+        BadContent{"object position of two numbers", kBadPosition, {"/A", "'position'"}},
+        BadContent{"active flag as text", kBadActive, {"/A", "'active'"}},
+        BadContent{"layer out of range", kBadLayer, {"/A", "'layer'"}},
+        BadContent{"reference to nothing", kUnresolved, {"test-scene", "/A", "Probe", "'other'", "/Nowhere"}},
+        BadContent{"relative reference to nothing", kRelativeRef, {"/A/B", "'peer'", "../Missing"}},
+        BadContent{"reference to an object without that component",
+                   kNoSuchComponent,
+                   {"/A", "'peer'", "'/C'", "Probe"}},
+        BadContent{"binding to a missing method",
+                   kMissingMethod,
+                   {"test-scene", "/Btn", "Button", "'onClick[0]'", "Explode"}},
+        BadContent{"binding argument of the wrong kind", kWrongArgument, {"/Btn", "'onClick[0]'", "Add"}},
+        BadContent{"binding to a missing object", kMissingTarget, {"/Btn", "'onClick[0]'", "/Gone"}},
+        BadContent{"unknown field after a list", kFieldAfterList, {"/Btn", "Button", "'colour'"}, "onClick"}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
+
+TEST(Content, ReadsCommentsAndTheObjectsOwnFields) {
+    EngineWorld w;
+    ASSERT_TRUE(w.openText(R"(// A scene with comments.
+{
+  "objects": [
+    /* one object */
+    {"name": "A", "tag": "Marker", "layer": 5, "position": [1, 2, 3], "rotation": [0, 90, 0], "scale": 3,
+     "components": [{"type": "Probe", "count": 2.0, "mood": 1, "steps": []}]}
+  ]
+})")) << w.world().contentError();
+    engine::SceneObject& a = w.find("/A");
+    EXPECT_EQ(a.tag, "Marker");
+    EXPECT_EQ(a.layer, 5);
+    EXPECT_TRUE(near(a.transform().position(), {1, 2, 3}));
+    EXPECT_TRUE(near(a.transform().forward(), {1, 0, 0}));
+    EXPECT_TRUE(near(a.transform().localScale(), {3, 3, 3}));
+    EXPECT_EQ(w.probe("/A").count, 2) << "a whole number written with a point";
+    EXPECT_EQ(w.probe("/A").mood, Mood::Busy) << "an enum by its index";
+    EXPECT_TRUE(w.world().contentError().empty());
+}
+
+// ---- templates ----
+
+class TemplateContent : public ::testing::Test {
+protected:
+    // Opens a scene whose Yard object holds `yard`'s JSON fields.
+    bool openYard(const std::string& yard) {
+        dir.scene("Yard", R"({"objects": [{"name": "Yard", )" + yard + "}]}");
+        w.emplace(dir.path());
+        return w->world().openScene("Yard");
+    }
+    std::string error() { return w->world().contentError(); }
+    ContentDir dir;
+    std::optional<EngineWorld> w;
+};
+
+TEST_F(TemplateContent, AFieldNamingAMissingTemplateNamesTheField) {
+    EXPECT_FALSE(openYard(R"("components": [{"type": "Spawner", "prefab": "Missing"}])"));
+    for (const char* m : {"Yard.json", "/Yard", "Spawner", "'prefab'", "\"Missing\""})
+        EXPECT_NE(error().find(m), std::string::npos) << m << " in " << error();
+}
+
+TEST_F(TemplateContent, AnObjectMadeFromAMissingTemplateNamesTheObject) {
+    EXPECT_FALSE(openYard(R"("children": [{"name": "Box", "template": "Missing"}])"));
+    for (const char* m : {"Yard.json", "/Yard/Box", "'template'", "\"Missing\""})
+        EXPECT_NE(error().find(m), std::string::npos) << m << " in " << error();
+}
+
+TEST_F(TemplateContent, ATemplateThatDoesNotParseIsNamedWithItsUser) {
+    dir.templ("Broken", "{\"name\": \"Broken\",,}");
+    EXPECT_FALSE(openYard(R"("components": [{"type": "Spawner", "prefab": "Broken"}])"));
+    for (const char* m : {"Yard.json", "'prefab'", "Broken.json", "does not parse"})
+        EXPECT_NE(error().find(m), std::string::npos) << m << " in " << error();
+}
+
+TEST_F(TemplateContent, AnErrorInsideATemplateNamesTheTemplatesFileAndObject) {
+    dir.templ(
+        "Crate",
+        R"({"name": "Crate", "children": [{"name": "Lid", "components": [{"type": "Probe", "colour": 1}]}]})");
+    EXPECT_FALSE(openYard(R"("components": [{"type": "Spawner", "prefab": "Crate"}])"));
+    for (const char* m : {"Crate.json", "/Crate/Lid", "Probe", "'colour'"})
+        EXPECT_NE(error().find(m), std::string::npos) << m << " in " << error();
+}
+
+TEST_F(TemplateContent, ObjectsMadeFromATemplateTakeItsTreeAndTheirOwnFields) {
+    dir.templ("Crate", R"({"name": "Crate", "tag": "Loot",
+      "components": [{"type": "Probe", "count": 1, "speed": 2}],
+      "children": [{"name": "Lid"}]})");
+    ASSERT_TRUE(openYard(R"("children": [
+      {"template": "Crate", "name": "Big", "components": [{"type": "Probe", "count": 5}],
+       "children": [{"name": "Sticker"}]}])"))
+        << error();
+    engine::SceneObject& big = w->find("/Yard/Big");
+    EXPECT_EQ(big.tag, "Loot");
+    ASSERT_EQ(big.getComponents<Probe>().size(), 1u) << "the override merges into the template's probe";
+    EXPECT_EQ(big.getComponent<Probe>()->count, 5);
+    EXPECT_FLOAT_EQ(big.getComponent<Probe>()->speed, 2.0f);
+    EXPECT_NE(big.transform().find("Lid"), nullptr);
+    EXPECT_NE(big.transform().find("Sticker"), nullptr);
+}
+
+} // namespace
+} // namespace farmstead::enginetest

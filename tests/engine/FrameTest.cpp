@@ -1,0 +1,147 @@
+// The frame loop: the order of its nine steps, fixed physics steps of scaled time, and the
+// clocks hooks read while they run.
+#include "EngineTestKit.h"
+
+#include <gtest/gtest.h>
+
+namespace farmstead::enginetest {
+namespace {
+
+using Lines = std::vector<std::string>;
+using engine::waitEndOfFrame;
+using engine::waitFrame;
+using engine::waitPhysicsStep;
+using engine::waitRealSeconds;
+using engine::waitSeconds;
+
+TEST(Frame, RunsItsStepsInOrder) {
+    EngineWorld w;
+    JournalPlatform platform;
+    w.world().setPlatform(&platform);
+    w.world().physicsStep = [](engine::World&) { note("physics world"); };
+    Probe& p = w.world().createObject("P").addComponent<Probe>();
+    p.everyFrame = true;
+    engine::SceneObject& doomed = w.world().createObject("R");
+    doomed.addComponent<Probe>();
+    w.world().frame(0.02f); // P starts; exactly one step, nothing left over
+
+    Probe& q = w.world().createObject("Q").addComponent<Probe>();
+    q.everyFrame = true;
+    p.startSequence(noteAfter(waitPhysicsStep(), "sequence after physics step"));
+    p.startSequence(noteAfter(waitFrame(), "sequence after frame"));
+    p.startSequence(noteAfter(waitSeconds(0.01), "sequence after seconds"));
+    p.startSequence(noteAfter(waitRealSeconds(0.01), "sequence after real seconds"));
+    p.startSequence(noteAfter(waitEndOfFrame(), "sequence at end of frame"));
+    p.invoke(&Probe::ping, 0.01);
+    w.world().destroy(doomed);
+    w.world().applicationFocus(false);
+    journal().clear();
+
+    w.world().frame(0.02f);
+    w.world().setPlatform(nullptr);
+    EXPECT_EQ(journal(), (Lines{
+                             "input",
+                             "P.blur", // Q has not started yet
+                             "Q.firstFrame",
+                             "P.physicsStep",
+                             "Q.physicsStep",
+                             "physics world",
+                             "sequence after physics step",
+                             "P.frame",
+                             "Q.frame",
+                             "P.ping",
+                             "sequence after frame",
+                             "sequence after seconds",
+                             "sequence after real seconds",
+                             "P.afterFrame",
+                             "Q.afterFrame",
+                             "draw",
+                             "sequence at end of frame",
+                             "R.deactivate",
+                             "R.destroyed",
+                         }));
+}
+
+struct StepCase {
+    const char* what;
+    float frameTime;
+    float timeScale;
+    int frames;
+    int steps;
+};
+
+class PhysicsSteps : public ::testing::TestWithParam<StepCase> {};
+
+TEST_P(PhysicsSteps, FollowScaledTime) {
+    const StepCase& c = GetParam();
+    EngineWorld w;
+    Probe& p = w.world().createObject("P").addComponent<Probe>();
+    w.world().time().timeScale = c.timeScale;
+    w.world().runFrames(c.frames, c.frameTime);
+    EXPECT_EQ(static_cast<int>(p.stepDeltas.size()), c.steps);
+    EXPECT_EQ(w.world().time().physicsStepCount, c.steps);
+    for (std::size_t i = 0; i < p.stepDeltas.size(); ++i) {
+        EXPECT_FLOAT_EQ(p.stepDeltas[i], 0.02f) << "deltaTime during a step is the step";
+        EXPECT_TRUE(p.stepFlags[i]);
+    }
+    ASSERT_EQ(static_cast<int>(p.frameDeltas.size()), c.frames) << "frames run whatever the time scale";
+    const float frameDelta = std::min(c.frameTime, 1.0f / 3.0f) * c.timeScale;
+    EXPECT_FLOAT_EQ(p.frameDeltas.back(), frameDelta) << "frame hooks see the frame's scaled time";
+    EXPECT_FALSE(w.world().time().inPhysicsStep);
+}
+
+INSTANTIATE_TEST_SUITE_P(Frame, PhysicsSteps,
+                         ::testing::Values(StepCase{"three steps in one frame of 0.06 s", 0.06f, 1.0f, 1, 3},
+                                           StepCase{"five steps in six frames", 1.0f / 60, 1.0f, 6, 5},
+                                           StepCase{"none while time stands still", 1.0f / 60, 0.0f, 120, 0},
+                                           StepCase{"half speed, half the steps", 1.0f / 60, 0.5f, 12, 5},
+                                           StepCase{"double speed, twice the steps", 1.0f / 60, 2.0f, 3, 5},
+                                           StepCase{"a long frame counts a third of a second", 1.0f, 1.0f, 1,
+                                                    16}),
+                         [](const auto& info) { return "case" + std::to_string(info.index); });
+
+TEST(Frame, ClocksAdvanceByRealAndScaledTime) {
+    EngineWorld w;
+    engine::Time& t = w.world().time();
+    w.frames(30);
+    EXPECT_NEAR(t.time, 0.5, 1e-5);
+    EXPECT_NEAR(t.unscaledTime, 0.5, 1e-5);
+    EXPECT_EQ(t.frameCount, 30);
+
+    t.timeScale = 0.0f;
+    w.frames(30);
+    EXPECT_NEAR(t.time, 0.5, 1e-5) << "scaled time stands still";
+    EXPECT_NEAR(t.unscaledTime, 1.0, 1e-5) << "real time goes on";
+    EXPECT_FLOAT_EQ(t.deltaTime, 0.0f);
+    EXPECT_FLOAT_EQ(t.unscaledDeltaTime, 1.0f / 60);
+    EXPECT_EQ(t.frameCount, 60);
+
+    t.timeScale = 1.0f;
+    w.world().frame(2.0f);
+    EXPECT_FLOAT_EQ(t.unscaledDeltaTime, 1.0f / 3) << "a stalled frame counts at most a third of a second";
+    EXPECT_NEAR(t.time, 0.5 + 1.0 / 3, 1e-5);
+}
+
+// Writes to the store when the game goes to the background, as the game's savers do.
+class PauseSaver : public engine::Component {
+public:
+    void onApplicationPause(bool paused) override {
+        if (paused) world().prefs().setInt("written on pause", 1);
+    }
+};
+
+TEST(Frame, QuitRunsThePauseHooksThenSaves) {
+    EngineWorld w;
+    engine::SceneObject& o = w.world().createObject("Saver");
+    o.addComponent<PauseSaver>();
+    o.addComponent<Probe>();
+    w.frames(1);
+    journal().clear();
+    w.world().quit();
+    EXPECT_EQ(journal(), (Lines{"Saver.pause"}));
+    EXPECT_EQ(w.prefs().getInt("written on pause"), 1);
+    EXPECT_EQ(w.prefs().pendingChanges(), 0u) << "what the hooks wrote was saved";
+}
+
+} // namespace
+} // namespace farmstead::enginetest

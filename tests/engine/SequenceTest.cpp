@@ -1,0 +1,393 @@
+// Timed sequences and delayed calls: when each kind of wait resumes, how a sequence ends, and
+// which of them the time scale freezes.
+#include "EngineTestKit.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+namespace farmstead::enginetest {
+namespace {
+
+using engine::Sequence;
+using engine::SequenceHandle;
+using engine::WaitAwaiter;
+using engine::waitEndOfFrame;
+using engine::waitFor;
+using engine::waitFrame;
+using engine::waitPhysicsStep;
+using engine::waitRealSeconds;
+using engine::waitSeconds;
+using Lines = std::vector<std::string>;
+
+Sequence twoSteps() {
+    note("first");
+    co_await waitFrame();
+    note("second");
+}
+
+// Remembers the frame it resumed in, and whether that was inside a physics step.
+Sequence resumeAt(WaitAwaiter wait, const engine::World& world, std::int64_t& frame, bool& inStep) {
+    co_await wait;
+    frame = world.time().frameCount;
+    inStep = world.time().inPhysicsStep;
+}
+
+// Counts frames until stopped.
+Sequence ticker(int& ticks, std::string name) {
+    Cleanup cleanup{name + " ended"};
+    for (;;) {
+        co_await waitFrame();
+        ++ticks;
+    }
+}
+
+class Sequences : public ::testing::Test {
+protected:
+    Sequences()
+        : holder(w.world().createObject("Holder")), p(holder.addComponent<Probe>()),
+          q(w.world().createObject("Other").addComponent<Probe>()) {}
+    EngineWorld w;
+    engine::SceneObject& holder;
+    Probe& p;
+    Probe& q;
+};
+
+TEST_F(Sequences, RunAtOnceUpToTheirFirstWait) {
+    const SequenceHandle h = p.startSequence(twoSteps());
+    EXPECT_EQ(journal(),
+              (Lines{"Holder.create", "Holder.activate", "Other.create", "Other.activate", "first"}));
+    EXPECT_TRUE(w.world().isSequenceRunning(h));
+    w.frames(1);
+    EXPECT_EQ(journal().back(), "second");
+    EXPECT_FALSE(w.world().isSequenceRunning(h));
+    EXPECT_EQ(w.world().runningSequenceCount(), 0u);
+}
+
+struct WaitCase {
+    const char* what;
+    WaitAwaiter wait;
+    float timeScale;
+    std::int64_t frame; // the frame it resumes in; -1: not within two seconds of frames
+    bool inPhysicsStep;
+};
+
+class Waits : public ::testing::TestWithParam<WaitCase> {};
+
+TEST_P(Waits, ResumeInTheirFrame) {
+    const WaitCase& c = GetParam();
+    EngineWorld w;
+    Probe& p = w.world().createObject("Holder").addComponent<Probe>();
+    w.world().time().timeScale = c.timeScale;
+    std::int64_t frame = -1;
+    bool inStep = false;
+    const SequenceHandle h = p.startSequence(resumeAt(c.wait, w.world(), frame, inStep));
+    w.frames(120);
+    EXPECT_EQ(frame, c.frame) << c.what;
+    EXPECT_EQ(inStep, c.inPhysicsStep) << c.what;
+    EXPECT_EQ(w.world().isSequenceRunning(h), c.frame < 0) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sequence, Waits,
+    ::testing::Values(WaitCase{"a frame", waitFrame(), 1.0f, 1, false},
+                      WaitCase{"the end of the frame", waitEndOfFrame(), 1.0f, 1, false},
+                      WaitCase{"a physics step (the second frame has the first)", waitPhysicsStep(), 1.0f, 2,
+                               true},
+                      WaitCase{"half a second", waitSeconds(0.5), 1.0f, 30, false},
+                      WaitCase{"half a second at double speed", waitSeconds(0.5), 2.0f, 15, false},
+                      WaitCase{"half a real second at double speed", waitRealSeconds(0.5), 2.0f, 30, false},
+                      WaitCase{"half a second, time stopped", waitSeconds(0.5), 0.0f, -1, false},
+                      WaitCase{"half a real second, time stopped", waitRealSeconds(0.5), 0.0f, 30, false},
+                      WaitCase{"a physics step, time stopped", waitPhysicsStep(), 0.0f, -1, false},
+                      WaitCase{"a frame, time stopped", waitFrame(), 0.0f, 1, false},
+                      WaitCase{"the end of the frame, time stopped", waitEndOfFrame(), 0.0f, 1, false}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
+
+TEST_F(Sequences, WaitFrameStartedDuringAFrameResumesInTheNext) {
+    std::int64_t frame = -1, endFrame = -1, zeroSecondsFrame = -1;
+    bool inStep = false;
+    w.frames(3);
+    // Started from a frame hook of frame 4.
+    class Starter : public engine::Component {
+    public:
+        std::function<void()> go;
+        void onFrame() override {
+            if (go) std::exchange(go, {})();
+        }
+    };
+    auto& s = holder.addComponent<Starter>();
+    s.go = [&] {
+        s.startSequence(resumeAt(waitFrame(), w.world(), frame, inStep));
+        s.startSequence(resumeAt(waitEndOfFrame(), w.world(), endFrame, inStep));
+        s.startSequence(resumeAt(waitSeconds(0), w.world(), zeroSecondsFrame, inStep));
+    };
+    w.frames(3); // s starts and runs its frame hook in frame 4
+    EXPECT_EQ(frame, 5) << "not the frame it was started in";
+    EXPECT_EQ(endFrame, 4) << "the end of the frame it was started in";
+    EXPECT_EQ(zeroSecondsFrame, 5) << "a timed wait lasts into a later frame, even at zero seconds";
+}
+
+TEST_F(Sequences, WaitForResumesWhenTheOtherFinishesOrIsStopped) {
+    std::int64_t afterFinished = -1, afterStopped = -1, afterNothing = -1;
+    bool inStep = false;
+    int ticks = 0;
+    const SequenceHandle finishing = p.startSequence(noteAfter(waitSeconds(0.5), "half a second"));
+    SequenceHandle endless = p.startSequence(ticker(ticks, "ticker"));
+    p.startSequence(resumeAt(waitFor(finishing), w.world(), afterFinished, inStep));
+    q.startSequence(resumeAt(waitFor(endless), w.world(), afterStopped, inStep));
+    q.startSequence(resumeAt(waitFor(SequenceHandle{}), w.world(), afterNothing, inStep));
+    w.frames(10);
+    EXPECT_EQ(afterNothing, 1);
+    p.stopSequence(endless);
+    EXPECT_FALSE(endless) << "the handle is emptied";
+    w.frames(30);
+    EXPECT_EQ(afterStopped, 11);
+    EXPECT_EQ(afterFinished, 30) << "in the same frame the other finished";
+    EXPECT_TRUE(journalHas("half a second"));
+}
+
+TEST_F(Sequences, StopSequenceEndsItAndFreesItsFrame) {
+    int ticks = 0;
+    SequenceHandle h = p.startSequence(ticker(ticks, "ticker"));
+    w.frames(5);
+    EXPECT_EQ(ticks, 5);
+    p.stopSequence(h);
+    EXPECT_TRUE(journalHas("ticker ended")) << "locals are destroyed when it is stopped";
+    w.frames(5);
+    EXPECT_EQ(ticks, 5);
+    EXPECT_EQ(w.world().runningSequenceCount(), 0u);
+}
+
+TEST_F(Sequences, StopAllSequencesStopsOnlyThatComponentsOwn) {
+    int mine1 = 0, mine2 = 0, theirs = 0;
+    p.startSequence(ticker(mine1, "mine1"));
+    p.startSequence(ticker(mine2, "mine2"));
+    q.startSequence(ticker(theirs, "theirs"));
+    w.frames(2);
+    p.stopAllSequences();
+    w.frames(3);
+    EXPECT_EQ(mine1, 2);
+    EXPECT_EQ(mine2, 2);
+    EXPECT_EQ(theirs, 5);
+    EXPECT_EQ(w.world().runningSequenceCount(), 1u);
+}
+
+Sequence stopsItself(Probe& owner, SequenceHandle& self) {
+    Cleanup cleanup{"self-stopper ended"};
+    note("before");
+    co_await waitFrame();
+    owner.stopSequence(self);
+    note("runs on to its next wait");
+    co_await waitFrame();
+    note("never");
+}
+
+Sequence stopsAllOfItsOwner(Probe& owner) {
+    Cleanup cleanup{"all-stopper ended"};
+    co_await waitFrame();
+    owner.stopAllSequences();
+    co_await waitEndOfFrame();
+    note("never either");
+}
+
+TEST_F(Sequences, ASequenceCanStopItself) {
+    SequenceHandle self;
+    self = p.startSequence(stopsItself(p, self));
+    p.startSequence(stopsAllOfItsOwner(p));
+    journal().clear();
+    w.frames(1);
+    EXPECT_FALSE(self);
+    EXPECT_TRUE(journalHas("runs on to its next wait"));
+    EXPECT_TRUE(journalHas("self-stopper ended"));
+    EXPECT_TRUE(journalHas("all-stopper ended"));
+    w.frames(3);
+    EXPECT_FALSE(journalHas("never"));
+    EXPECT_FALSE(journalHas("never either"));
+    EXPECT_EQ(w.world().runningSequenceCount(), 0u);
+}
+
+TEST_F(Sequences, DisablingTheComponentDoesNotStopThem) {
+    int ticks = 0;
+    p.startSequence(ticker(ticks, "ticker"));
+    w.frames(3);
+    p.setEnabled(false);
+    w.frames(3);
+    EXPECT_EQ(ticks, 6);
+    EXPECT_FALSE(journalHas("ticker ended"));
+}
+
+TEST_F(Sequences, DeactivatingTheObjectOrAnAncestorStopsThem) {
+    engine::SceneObject& child = w.world().createObject("Child", &holder.transform());
+    Probe& c = child.addComponent<Probe>();
+    int own = 0, below = 0;
+    p.startSequence(ticker(own, "own"));
+    c.startSequence(ticker(below, "below"));
+    w.frames(2);
+    holder.setActive(false);
+    EXPECT_TRUE(journalHas("own ended"));
+    EXPECT_TRUE(journalHas("below ended"));
+    holder.setActive(true);
+    w.frames(3);
+    EXPECT_EQ(own, 2) << "reactivation does not bring a sequence back";
+    EXPECT_EQ(below, 2);
+}
+
+TEST_F(Sequences, DestroyingTheObjectStopsThem) {
+    int ticks = 0;
+    q.startSequence(ticker(ticks, "ticker"));
+    w.frames(2);
+    w.world().destroy(q.object());
+    w.frames(1);
+    EXPECT_TRUE(journalHas("ticker ended"));
+    EXPECT_EQ(ticks, 3) << "it still ran in the frame the destroy was asked in";
+    w.frames(2);
+    EXPECT_EQ(w.world().runningSequenceCount(), 0u);
+}
+
+Sequence deactivatesItsOwnObject(Probe& owner) {
+    Cleanup cleanup{"deactivator ended"};
+    co_await waitFrame();
+    owner.object().setActive(false);
+    note("after deactivating");
+    co_await waitFrame();
+    note("never");
+}
+
+Sequence destroysItsOwnObject(Probe& owner) {
+    Cleanup cleanup{"destroyer ended"};
+    co_await waitFrame();
+    owner.world().destroy(owner.object());
+    co_await waitSeconds(0.001);
+    note("never");
+}
+
+TEST_F(Sequences, ASequenceMayDeactivateOrDestroyItsOwnObject) {
+    p.startSequence(deactivatesItsOwnObject(p));
+    q.startSequence(destroysItsOwnObject(q));
+    w.frames(1);
+    EXPECT_TRUE(journalHas("after deactivating"));
+    EXPECT_TRUE(journalHas("deactivator ended"));
+    EXPECT_TRUE(journalHas("destroyer ended"));
+    w.frames(3);
+    EXPECT_FALSE(journalHas("never"));
+    EXPECT_EQ(w.world().activeScene().findPath("/Other"), nullptr);
+}
+
+TEST_F(Sequences, CannotStartOnAnInactiveObject) {
+    holder.setActive(false);
+    const SequenceHandle h = p.startSequence(twoSteps());
+    EXPECT_FALSE(h);
+    EXPECT_FALSE(journalHas("first")) << "not even its first part runs";
+    EXPECT_TRUE(w.log().contains("/Holder"));
+}
+
+// ---- delayed calls ----
+
+class DelayedCalls : public Sequences {};
+
+TEST_F(DelayedCalls, FireOnceAfterScaledSeconds) {
+    p.invoke(&Probe::ping, 0.5);
+    EXPECT_TRUE(p.isInvoking(&Probe::ping));
+    EXPECT_FALSE(p.isInvoking(&Probe::pong));
+    w.frames(29);
+    EXPECT_EQ(p.pings, 0);
+    w.frames(1);
+    EXPECT_EQ(p.pings, 1);
+    EXPECT_FALSE(p.isInvoking(&Probe::ping));
+    w.frames(60);
+    EXPECT_EQ(p.pings, 1);
+}
+
+TEST_F(DelayedCalls, WaitWhileTimeStandsStill) {
+    w.world().time().timeScale = 0.0f;
+    p.invoke(&Probe::ping, 0.5);
+    w.frames(120);
+    EXPECT_EQ(p.pings, 0);
+    EXPECT_TRUE(p.isInvoking(&Probe::ping));
+    w.world().time().timeScale = 1.0f;
+    w.frames(30);
+    EXPECT_EQ(p.pings, 1);
+}
+
+TEST_F(DelayedCalls, FireOnInactiveObjectsAndDisabledComponents) {
+    p.invoke(&Probe::ping, 0.1);
+    q.invoke(&Probe::ping, 0.1);
+    holder.setActive(false);
+    q.setEnabled(false);
+    w.frames(10);
+    EXPECT_EQ(p.pings, 1);
+    EXPECT_EQ(q.pings, 1);
+    p.invoke(&Probe::ping, 0.1); // asked while inactive
+    w.frames(10);
+    EXPECT_EQ(p.pings, 2);
+}
+
+TEST_F(DelayedCalls, CancelOneMethodOrAllOfAComponent) {
+    p.invoke(&Probe::ping, 0.1);
+    p.invoke(&Probe::pong, 0.1);
+    p.cancelInvoke(&Probe::ping);
+    EXPECT_FALSE(p.isInvoking(&Probe::ping));
+    EXPECT_TRUE(p.isInvoking(&Probe::pong));
+    w.frames(10);
+    EXPECT_EQ(journalOf("Holder.p"), (Lines{"Holder.pong"}));
+
+    journal().clear();
+    p.invoke(&Probe::ping, 0.1);
+    p.invoke(&Probe::pong, 0.1);
+    q.invoke(&Probe::ping, 0.1);
+    p.cancelInvoke();
+    EXPECT_FALSE(p.isInvoking(&Probe::pong));
+    EXPECT_TRUE(q.isInvoking(&Probe::ping)) << "another component's calls stay";
+    w.frames(10);
+    EXPECT_EQ(journal(), (Lines{"Other.ping"}));
+}
+
+TEST_F(DelayedCalls, DestructionEndsThem) {
+    q.invoke(&Probe::ping, 0.5);
+    p.invoke(&Probe::ping, 0.2);
+    w.world().destroy(q.object());
+    w.world().destroy(holder, 0.3); // destroyed after its call is due
+    w.frames(60);
+    EXPECT_EQ(journalOf("Other.ping").size(), 0u);
+    EXPECT_EQ(journalOf("Holder.ping").size(), 1u);
+}
+
+TEST_F(DelayedCalls, DueInTheSameFrameFireByDueTimeThenByOrderAsked) {
+    w.frames(1);
+    p.invoke(&Probe::ping, 0.2);
+    p.invoke(&Probe::pong, 0.1);
+    q.invoke(&Probe::pong, 0.2);
+    q.invoke(&Probe::ping, 0.2);
+    journal().clear();
+    w.world().frame(0.3f);
+    EXPECT_EQ(journal(), (Lines{"Holder.pong", "Holder.ping", "Other.pong", "Other.ping"}));
+}
+
+// Asks for its own next call while it runs, and cancels a sibling call due alongside it.
+class Repeater : public engine::Component {
+public:
+    int calls = 0;
+    void tick() {
+        ++calls;
+        cancelInvoke(&Repeater::other);
+        if (calls < 3) invoke(&Repeater::tick, 0.1);
+    }
+    void other() { note("other"); }
+};
+
+TEST_F(DelayedCalls, ACallMayScheduleAndCancelCalls) {
+    auto& r = holder.addComponent<Repeater>();
+    r.invoke(&Repeater::tick, 0.1);
+    r.invoke(&Repeater::other, 0.1);
+    w.frames(6);
+    EXPECT_EQ(r.calls, 1);
+    EXPECT_FALSE(journalHas("other")) << "cancelled by the call due before it";
+    EXPECT_TRUE(r.isInvoking(&Repeater::tick));
+    w.frames(60);
+    EXPECT_EQ(r.calls, 3);
+    EXPECT_FALSE(r.isInvoking(&Repeater::tick));
+}
+
+} // namespace
+} // namespace farmstead::enginetest
