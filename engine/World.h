@@ -105,7 +105,7 @@ public:
     T* findObjectOfType() const {
         T* found = nullptr;
         forEachLiveObject([&](SceneObject& o) {
-            if (!found && o.activeInHierarchy()) found = o.getComponent<T>();
+            if (!found && o.activeInHierarchy() && !o.isDestroyed()) found = o.getComponent<T>();
         });
         return found;
     }
