@@ -317,7 +317,7 @@ void World::frame(float realDeltaTime) {
     if (platform_) platform_->draw(*this);
     resumeSequences(WaitKind::EndOfFrame);
     // 9. Destroys, then scene changes.
-    processDestroys(false);
+    processDestroys();
     advanceLoads();
     compactLive();
 }
@@ -486,14 +486,14 @@ void World::fireInvokes() {
 
 // ---- destroys ----
 
-void World::processDestroys(bool all) {
+void World::processDestroys() {
     if (destroys_.empty()) return;
     const double now = time_.time + 1e-9;
     std::vector<Ref<SceneObject>> due;
     for (auto& d : destroys_)
-        if (all || d.due <= now || (d.object && d.object->destroyPending_)) due.push_back(d.object);
+        if (d.due <= now || (d.object && d.object->destroyPending_)) due.push_back(d.object);
     std::erase_if(destroys_, [&](const PendingDestroy& d) {
-        return !d.object || all || d.due <= now || d.object->destroyPending_;
+        return !d.object || d.due <= now || d.object->destroyPending_;
     });
     for (auto& ref : due)
         if (SceneObject* o = ref.get()) destroyNow(*o);

@@ -194,7 +194,7 @@ private:
     void resumeSequences(WaitKind kind);
     void resume(SequenceEntry& entry);
     void fireInvokes();
-    void processDestroys(bool all);
+    void processDestroys();
     void destroyNow(SceneObject& object);
     void advanceLoads();
     void replaceActiveScene(std::unique_ptr<Scene> scene);
