@@ -8,13 +8,29 @@
 #include "core/Loading.h"
 #include "core/SoundManager.h"
 #include "core/ToggleButton.h"
+#include "economy/EquipmentOnOffDetector.h"
+#include "economy/MoneyManager.h"
 #include "economy/OfflineMoneyRedDotChecker.h"
+#include "economy/ShopRoom.h"
 #include "economy/UnlockArea.h"
+#include "economy/UpgradeRoom.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/EngineComponents.h"
+#include "farm/CrabControl.h"
 #include "farm/FarmManager.h"
+#include "farm/OverlapChecker.h"
+#include "farm/Production.h"
+#include "player/BoatControl.h"
+#include "player/Collected.h"
+#include "player/PierControl.h"
 #include "player/Player.h"
+#include "player/WaterOnOffControl.h"
+#include "presentation/AppearScript.h"
 #include "presentation/MultipleTargetsCamera.h"
+#include "selling/ProductOutArea.h"
+#include "selling/Warehouse.h"
+#include "workers/Helper.h"
+#include "workers/HelperSelling.h"
 
 namespace farmstead {
 
@@ -42,6 +58,22 @@ void registerGameComponents(engine::ComponentRegistry& r) {
     r.add<MultipleTargetsCamera>("MultipleTargetsCamera");
     r.add<OfflineMoneyRedDotChecker>("OfflineMoneyRedDotChecker");
     r.add<UnlockArea>("UnlockArea");
+    r.add<Production>("Production");
+    r.add<CrabControl>("CrabControl");
+    r.add<OverlapChecker>("OverlapChecker");
+    r.add<Collected>("Collected");
+    r.add<PierControl>("PierControl");
+    r.add<BoatControl>("BoatControl");
+    r.add<WaterOnOffControl>("WaterOnOffControl");
+    r.add<AppearScript>("AppearScript");
+    r.add<Warehouse>("Warehouse");
+    r.add<ProductOutArea>("ProductOutArea");
+    r.add<Helper>("Helper");
+    r.add<HelperSelling>("HelperSelling");
+    r.add<UpgradeRoom>("UpgradeRoom");
+    r.add<ShopRoom>("ShopRoom");
+    r.add<EquipmentOnOffDetector>("EquipmentOnOffDetector");
+    r.add<MoneyManager>("MoneyManager");
 }
 
 } // namespace farmstead

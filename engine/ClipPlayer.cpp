@@ -65,4 +65,8 @@ bool ParticleEffect::isPlaying() const {
     return playing_ && (time().time - startedAt_) * simulationSpeed < duration;
 }
 
+void playParticles(SceneObject& root) {
+    for (ParticleEffect* effect : root.getComponentsInChildren<ParticleEffect>(true)) effect->play();
+}
+
 } // namespace engine

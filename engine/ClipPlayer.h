@@ -55,4 +55,8 @@ private:
     double startedAt_ = 0.0;
 };
 
+class SceneObject;
+// Plays every particle effect on the object and below it.
+void playParticles(SceneObject& root);
+
 } // namespace engine

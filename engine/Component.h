@@ -30,6 +30,9 @@ public:
 
     // Configuration fields, described once for loading, copying and dumping.
     virtual void fields(FieldVisitor&) {}
+    // After a scene's content has loaded and its references resolved: what this component
+    // cannot run without, as "field 'x': ..." (empty when all is there). Refuses the scene.
+    virtual std::string checkContent() const { return {}; }
 
     virtual void onCreate() {}
     virtual void onActivate() {}

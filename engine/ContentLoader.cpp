@@ -463,6 +463,17 @@ bool ContentLoader::buildObject(json& object, Scene& scene, Transform* parent, C
     return true;
 }
 
+void ContentLoader::checkTree(Context& ctx, SceneObject& object) {
+    for (const auto& c : object.components()) {
+        if (ctx.failed()) return;
+        std::string problem = c->checkContent();
+        if (problem.empty()) continue;
+        const ComponentTypeInfo* info = world_.registry().infoOf(*c);
+        ctx.fail(object.path() + ": " + (info ? info->name : std::string("component")), problem);
+    }
+    for (Transform* child : object.transform().children()) checkTree(ctx, child->object());
+}
+
 bool ContentLoader::resolve(Context& ctx, Scene& scene) {
     auto findObject = [&](const std::string& path, SceneObject* owner) -> SceneObject* {
         if (path.empty()) return nullptr;
@@ -594,6 +605,9 @@ std::unique_ptr<Scene> ContentLoader::loadScene(const std::string& name, int bui
     for (auto& object : doc["objects"])
         if (!buildObject(object, *scene, nullptr, ctx)) break;
     if (!ctx.failed()) resolve(ctx, *scene);
+    // Each component then checks what it cannot run without (required references, tables).
+    if (!ctx.failed())
+        for (Transform* root : scene->roots()) checkTree(ctx, root->object());
     if (ctx.failed()) {
         world_.reportContentError(ctx.error);
         return nullptr;

@@ -31,6 +31,7 @@ private:
     bool expand(nlohmann::json& object, Context& ctx, const std::string& where, int depth);
     bool buildObject(nlohmann::json& object, Scene& scene, Transform* parent, Context& ctx);
     bool resolve(Context& ctx, Scene& scene);
+    void checkTree(Context& ctx, SceneObject& object);
     bool readFile(const std::string& path, std::string& text, std::string& error);
 
     World& world_;

@@ -15,6 +15,7 @@ World::World(WorldServices services) : services_(std::move(services)), random_(s
     if (!services_.analytics) services_.analytics = std::make_unique<RecordingAnalytics>();
     if (!services_.log) services_.log = std::make_unique<StreamLog>();
     if (!services_.clock) services_.clock = std::make_unique<SystemClock>();
+    physics_ = std::make_unique<Physics>(*this);
     loader_ = std::make_unique<ContentLoader>(*this);
     templates_ = std::make_unique<Scene>(*this, "templates", -1, false);
     persistent_ = std::make_unique<Scene>(*this, "kept", -1, true);
@@ -298,6 +299,7 @@ void World::frame(float realDeltaTime) {
         time_.deltaTime = time_.fixedDeltaTime;
         ++time_.physicsStepCount;
         runHook([](Component& c) { c.onPhysicsStep(); });
+        physics_->step(time_.fixedDeltaTime);
         if (physicsStep) physicsStep(*this);
         resumeSequences(WaitKind::PhysicsStep);
         time_.deltaTime = frameDelta;

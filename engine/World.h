@@ -8,6 +8,7 @@
 #include "engine/Haptics.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
+#include "engine/Physics.h"
 #include "engine/Preferences.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
@@ -69,8 +70,11 @@ public:
     Input& input() { return input_; }
     Screen& screen() { return screen_; }
     ComponentRegistry& registry() { return registry_; }
+    Physics& physics() { return *physics_; }
+    const Physics& physics() const { return *physics_; }
     void setPlatform(Platform* platform) { platform_ = platform; }
-    // The physics world's step, run after the physics-step hooks (set by the physics layer).
+    Platform* platform() const { return platform_; }
+    // Run after the physics world's step, before sequences waiting on the step resume.
     std::function<void(World&)> physicsStep;
 
     // Content: scene files live in <root>/scenes, templates in <root>/templates.
@@ -204,6 +208,7 @@ private:
     WorldServices services_;
     Haptics haptics_;
     Random random_;
+    std::unique_ptr<Physics> physics_;
     Time time_;
     Input input_;
     Screen screen_;

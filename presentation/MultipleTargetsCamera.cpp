@@ -4,6 +4,9 @@
 #include "engine/FieldVisitor.h"
 #include "engine/SceneObject.h"
 #include "engine/Time.h"
+#include "engine/World.h"
+#include "farm/FarmManager.h"
+#include "player/Player.h"
 
 namespace farmstead {
 
@@ -73,6 +76,82 @@ engine::Sequence MultipleTargetsCamera::MoveToNewTargetCoro(float duration,
     transform().setPosition(end);
     targets.clear();
     if (newTarget) targets.push_back(newTarget);
+}
+
+void MultipleTargetsCamera::ZoomBack() {
+    targets.clear();
+    if (engine::SceneObject* farmer = world().findWithTag("Player"))
+        targets.emplace_back(farmer->transform());
+    smoothTime = 0.2f;
+}
+
+Player* MultipleTargetsCamera::farmerOf(const engine::Ref<engine::Transform>& t) {
+    return t ? t->object().getComponent<Player>() : nullptr;
+}
+
+engine::Sequence MultipleTargetsCamera::ViewSizeTo(float goal) {
+    if (!cam) co_return;
+    const float start = cam->orthographicSize;
+    float t = 0.0f;
+    while (t < 1.0f) {
+        t += time().deltaTime;
+        if (cam) cam->orthographicSize = start + (goal - start) * engine::clamp01(t);
+        co_await engine::waitFrame();
+    }
+}
+
+engine::Sequence MultipleTargetsCamera::ZoomTo(engine::Ref<engine::SceneObject> zoomObject, float delayTime,
+                                               float waitTime, bool forBigMap) {
+    while (isCamZooming) co_await engine::waitSeconds(0.5);
+    isCamZooming = true;
+    co_await engine::waitSeconds(delayTime);
+    engine::Ref<engine::Transform> farmer = targets.empty() ? nullptr : targets.front();
+    if (Player* p = farmerOf(farmer)) p->isZooming = true;
+    smoothTime = 0.4f;
+    targets.clear();
+    if (zoomObject) targets.emplace_back(zoomObject->transform());
+    co_await engine::waitFor(startSequence(ViewSizeTo(forBigMap ? 20.0f : initalAmount)));
+    co_await engine::waitSeconds(waitTime);
+    // A tour that began during a farm switch's glide has no farmer to return to: it goes
+    // back to the farmer tagged as the one in play.
+    targets.clear();
+    if (farmer) {
+        targets.push_back(farmer);
+    } else if (engine::SceneObject* p = world().findWithTag("Player")) {
+        targets.emplace_back(p->transform());
+    }
+    co_await engine::waitFor(startSequence(ViewSizeTo(initalAmount)));
+    smoothTime = 0.1f;
+    if (Player* p = farmerOf(farmer)) p->isZooming = false;
+    isCamZooming = false;
+}
+
+engine::Sequence
+MultipleTargetsCamera::UpgradeZoomTo(std::vector<std::vector<engine::Ref<engine::Transform>>> groups,
+                                     engine::Ref<FarmManager> farmManager, bool isSignleObj) {
+    while (isCamZooming) co_await engine::waitSeconds(0.5);
+    isCamZooming = true;
+    engine::Ref<engine::Transform> farmer = targets.empty() ? nullptr : targets.front();
+    if (Player* p = farmerOf(farmer)) p->isZooming = true;
+    smoothTime = 0.4f;
+    for (auto& group : groups) {
+        targets = group;
+        vec3 c;
+        const vec3 goal = (centre(c) ? c : transform().position() - offset) + offset;
+        float counter = 0.0f;
+        do {
+            counter += time().deltaTime;
+            co_await engine::waitSeconds(0.1);
+        } while (counter < 5.0f && engine::sqrDistance(transform().position(), goal) >= 2.0f);
+        if (farmManager && !group.empty() && group.front())
+            farmManager->UpgradeZoomArrive(*group.front(), isSignleObj);
+        co_await engine::waitSeconds(1.5);
+    }
+    targets.clear();
+    if (farmer) targets.push_back(farmer);
+    smoothTime = 0.1f;
+    if (Player* p = farmerOf(farmer)) p->isZooming = false;
+    isCamZooming = false;
 }
 
 } // namespace farmstead

@@ -6,11 +6,15 @@
 #include "engine/Component.h"
 #include "engine/Handle.h"
 #include "engine/Math.h"
+#include "engine/SceneObject.h"
 #include "engine/Transform.h"
 
 #include <vector>
 
 namespace farmstead {
+
+class FarmManager;
+class Player;
 
 class MultipleTargetsCamera : public engine::Component {
 public:
@@ -31,9 +35,19 @@ public:
     void MoveToNewTarget(float time, engine::Transform& newTarget);
     engine::Sequence MoveToNewTargetCoro(float time, engine::Ref<engine::Transform> newTarget);
     void StopTracking() { targets.clear(); }
+    void ZoomBack();
+    // Tours, made here and started by the caller on itself (or on the rig).
+    engine::Sequence ZoomTo(engine::Ref<engine::SceneObject> zoomObject, float delayTime, float waitTime,
+                            bool forBigMap);
+    engine::Sequence UpgradeZoomTo(std::vector<std::vector<engine::Ref<engine::Transform>>> groups,
+                                   engine::Ref<FarmManager> farmManager, bool isSignleObj);
 
     // The centre of the targets still present; false when there are none.
     bool centre(engine::vec3& out) const;
+
+private:
+    engine::Sequence ViewSizeTo(float goal);
+    static Player* farmerOf(const engine::Ref<engine::Transform>& t);
 };
 
 } // namespace farmstead

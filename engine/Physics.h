@@ -1,0 +1,61 @@
+// The physics world: integrates dynamic bodies, lets them fall onto the ground and pushes
+// them out of solid volumes, and reports trigger contacts, once per physics step.
+#pragma once
+
+#include "engine/Math.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+class Body;
+class Volume;
+class World;
+
+class Physics {
+public:
+    static constexpr int kLayerCount = 32;
+    static constexpr std::uint32_t kAllLayers = 0xffffffffu;
+    vec3 gravity{0, -9.81f, 0};
+
+    explicit Physics(World& world);
+    ~Physics();
+    Physics(const Physics&) = delete;
+    Physics& operator=(const Physics&) = delete;
+
+    // The layer matrix: every pair of layers meets unless told otherwise.
+    void ignoreLayerCollision(int a, int b, bool ignore = true);
+    bool layersMeet(int a, int b) const;
+
+    // Volumes overlapping an axis-aligned box, on the layers of the mask, in creation order.
+    // The query box may be turned by `rotation`.
+    std::vector<Volume*> overlapBox(vec3 center, vec3 halfExtents, std::uint32_t layerMask = kAllLayers,
+                                    quat rotation = quat(1, 0, 0, 0)) const;
+    // True when the two volumes, as they now stand, overlap.
+    static bool overlaps(const Volume& a, const Volume& b);
+
+    // One physics step: called by the world after the physics-step hooks.
+    void step(float dt);
+
+    // Called by volumes and bodies as they are activated and deactivated. Removing a volume
+    // ends its trigger contacts at once: both sides hear the exit while both still exist.
+    void add(Volume& volume);
+    void remove(Volume& volume);
+    void add(Body& body);
+    void remove(Body& body);
+    void bodyCreated(Body& body);
+    std::uint64_t nextOrder() { return ++orderCounter_; }
+    std::size_t volumeCount() const;
+
+private:
+    struct Impl;
+    World& world_;
+    std::array<std::uint32_t, kLayerCount> matrix_;
+    std::uint64_t orderCounter_ = 0;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace engine

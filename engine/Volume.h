@@ -1,0 +1,73 @@
+// A collision volume on a scene object: solid or trigger, on the object's layer. The
+// physics world tracks every enabled volume on an active object.
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/Math.h"
+
+#include <cstdint>
+
+namespace engine {
+
+class Body;
+
+// An axis-aligned box in world space.
+struct Aabb {
+    vec3 min{0, 0, 0};
+    vec3 max{0, 0, 0};
+    bool overlaps(const Aabb& o) const {
+        return min.x <= o.max.x && o.min.x <= max.x && min.y <= o.max.y && o.min.y <= max.y &&
+               min.z <= o.max.z && o.min.z <= max.z;
+    }
+};
+
+class Volume : public Component {
+public:
+    enum class Shape { Box, Sphere, Capsule };
+
+    bool isTrigger = false;
+    vec3 center{0, 0, 0}; // in the object's local frame
+
+    explicit Volume(Shape shape) : shape_(shape) {}
+    Volume(const Volume& other)
+        : Component(other), isTrigger(other.isTrigger), center(other.center), shape_(other.shape_) {}
+
+    // The volume placed in the world, as the overlap tests see it: a box (centre, axes, half
+    // extents), or a segment with a radius (a sphere's segment has both ends at its centre).
+    struct WorldShape {
+        Shape shape = Shape::Box;
+        vec3 center{0, 0, 0};
+        vec3 axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+        vec3 halfExtents{0, 0, 0};
+        vec3 a{0, 0, 0}, b{0, 0, 0};
+        float radius = 0;
+        Aabb bounds() const;
+        void translate(vec3 d);
+        static WorldShape box(vec3 center, quat rotation, vec3 halfExtents);
+    };
+
+    Shape shape() const { return shape_; }
+    // The body that moves this volume: on its object or the nearest ancestor; null if none.
+    Body* attachedBody() const;
+    // World-space bounds of the volume as its object now stands.
+    virtual Aabb worldBounds() const = 0;
+    virtual WorldShape worldShape() const = 0;
+    // Creation order; queries report volumes in this order.
+    std::uint64_t creationOrder() const { return order_; }
+
+    void onCreate() override;
+    void onActivate() override;
+    void onDeactivate() override;
+
+protected:
+    void visitCommon(FieldVisitor& v);
+
+private:
+    friend class Physics;
+    Shape shape_;
+    std::uint64_t order_ = 0;
+    bool registered_ = false;
+    std::uint32_t slot_ = 0;
+};
+
+} // namespace engine

@@ -1,0 +1,86 @@
+// The boat turns over half a second while it travels in a straight line at its speed.
+#include "player/BoatControl.h"
+
+#include "engine/World.h"
+
+namespace farmstead {
+
+using engine::vec3;
+
+void BoatControl::fields(engine::FieldVisitor& v) {
+    v.field("PlayerArrivePos", PlayerArrivePos);
+    v.field("tool", tool);
+    v.field("movingSpeed", movingSpeed);
+    v.field("turningSpeed", turningSpeed);
+}
+
+void BoatControl::HideTool() {
+    if (tool) tool->setActive(false);
+}
+
+void BoatControl::ShowTool() {
+    if (tool) tool->setActive(true);
+}
+
+void BoatControl::PickUpPlayer(vec3 pos, WaterDirection waterDirection, float _movingSpeed) {
+    startSequence(RotateGraduallyCoro(pos));
+    startSequence(PickUpPlayerCoro(pos, waterDirection, _movingSpeed));
+}
+
+engine::Sequence BoatControl::RotateGraduallyCoro(vec3 lookPos) {
+    vec3 look = lookPos - transform().position();
+    look.y = 0.0f;
+    engine::quat target = glm::length(look) > 1e-5f ? engine::lookRotation(look) : transform().rotation();
+    target = target * engine::euler(0, -90, 0);
+    float counter = 0.0f;
+    while (counter < 0.5f) {
+        counter += time().deltaTime;
+        transform().setRotation(engine::nlerp(transform().rotation(), target, counter / 0.5f));
+        co_await engine::waitFrame();
+    }
+    transform().setRotation(target);
+}
+
+engine::Sequence BoatControl::TravelTo(vec3 pos, float speed) {
+    const vec3 start = transform().position();
+    const float length = engine::distance(pos, start);
+    const float step = length > 0.0f ? speed / length * time().fixedDeltaTime : 2.0f;
+    float t = step;
+    for (;;) {
+        transform().setPosition(engine::lerp(start, pos, t));
+        co_await engine::waitPhysicsStep();
+        if (t > 1.0f) break;
+        t += step;
+    }
+    transform().setPosition(pos);
+}
+
+engine::Sequence BoatControl::PickUpPlayerCoro(vec3 pos, WaterDirection, float _movingSpeed) {
+    co_await engine::waitFor(startSequence(TravelTo(pos, _movingSpeed)));
+}
+
+void BoatControl::BackToStartPosAndRotation() {
+    startSequence(BackToOriCoro());
+}
+
+engine::Sequence BoatControl::BackToOriCoro() {
+    startSequence(LookAtCoro(WaterDirection::Forward));
+    co_await engine::waitFor(startSequence(TravelTo(BoatStartPos, movingSpeed)));
+}
+
+engine::Sequence BoatControl::LookAtCoro(WaterDirection direction) {
+    float heading = 0.0f;
+    if (direction == WaterDirection::Right) heading = 90.0f;
+    if (direction == WaterDirection::Left) heading = -90.0f;
+    if (direction == WaterDirection::Backward) heading = 180.0f;
+    const engine::quat start = transform().rotation();
+    const engine::quat target = engine::euler(0, heading, 0);
+    float t = 0.0f;
+    do {
+        t += time().deltaTime * turningSpeed;
+        transform().setRotation(engine::nlerp(start, target, t));
+        co_await engine::waitEndOfFrame();
+    } while (t <= 1.0f);
+}
+
+} // namespace farmstead

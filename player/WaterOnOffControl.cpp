@@ -1,0 +1,40 @@
+// Only the farmer's own solid volume counts, and nothing happens during a jump or a zoom,
+// so one jump cannot start inside another.
+#include "player/WaterOnOffControl.h"
+
+#include "player/PierControl.h"
+
+namespace farmstead {
+
+void WaterOnOffControl::fields(engine::FieldVisitor& v) {
+    v.field("waterDirection", waterDirection,
+            {"None", "Forward", "Backward", "Left", "Right", "Forward_Left", "Forward_Right", "Backward_Left",
+             "Backward_Right"});
+}
+
+void WaterOnOffControl::SetData(int _equipmentLv, Player& _player, PierControl* _pier) {
+    equipmentLv = _equipmentLv;
+    player = _player;
+    pier = _pier;
+}
+
+void WaterOnOffControl::onTriggerEnter(engine::Volume& other) {
+    if (!player || other.isTrigger) return;
+    engine::Body* body = other.attachedBody();
+    if (!body || &body->object() != &player->object()) return;
+    if (player->isZooming) return;
+    if (player->isInWater)
+        PlayerJumpOffWater();
+    else
+        PlayerJumpIntoWater();
+}
+
+void WaterOnOffControl::PlayerJumpIntoWater() {
+    if (player && pier) player->JumpInWater(waterDirection, *pier);
+}
+
+void WaterOnOffControl::PlayerJumpOffWater() {
+    if (player && pier) player->JumpOffWater(waterDirection, *pier);
+}
+
+} // namespace farmstead
