@@ -6,7 +6,9 @@
 #include "core/GameComponents.h"
 #include "core/GameManager.h"
 #include "engine/SceneObject.h"
+#include "farm/FarmManager.h"
 #include "platform/headless/HeadlessPlatform.h"
+#include "tools/Autoplay.h"
 
 #include <chrono>
 #include <cstdio>
@@ -33,6 +35,7 @@ std::string usage() {
            defaultDataDir() +
            "\n"
            "  --seed N          seed of the game's random numbers\n"
+           "  --autoplay        let the game steer the farmer through the joystick\n"
            "  --content DIR     read scenes and templates from DIR (default: the game's content)\n"
            "  --help            this text\n";
 }
@@ -58,6 +61,8 @@ std::optional<Options> parseCommandLine(const std::vector<std::string>& args, st
         };
         if (a == "--headless") {
             o.headless = true;
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--seconds") {
@@ -105,6 +110,18 @@ std::unique_ptr<engine::World> makeGameWorld(engine::WorldServices services, con
     return world;
 }
 
+std::string runSummary(engine::World& world) {
+    long long balance = 0;
+    if (DataManager* data = DataManager::instance.get()) balance = data->currentMoney;
+    int harvests = 0;
+    for (engine::Transform* root : world.activeScene().roots())
+        for (FarmManager* farm : root->object().getComponentsInChildren<FarmManager>(true))
+            harvests += farm->harvestsRelayed;
+    const int sold = 0, orders = 0; // the selling chain counts these once it exists
+    return "summary: balance=" + std::to_string(balance) + " harvests=" + std::to_string(harvests) +
+           " sold=" + std::to_string(sold) + " orders=" + std::to_string(orders);
+}
+
 int runGame(const Options& options) {
     if (options.help) {
         std::cout << usage();
@@ -141,6 +158,8 @@ int runGame(const Options& options) {
 
     engine::HeadlessPlatform platform;
     world->setPlatform(&platform);
+    Autoplay autoplay;
+    if (options.autoplay) platform.onPollInput = [&autoplay](engine::World& w) { autoplay.drive(w); };
     if (!world->openScene(buildList().front())) {
         std::cerr << "farmstead: " << world->contentError() << "\n";
         return 2;
@@ -167,6 +186,7 @@ int runGame(const Options& options) {
     world->quit();
     std::printf("farmstead: %.2f game seconds played in %ld frames; saved to %s\n", world->time().time,
                 platform.framesDrawn(), (dataDir / "prefs.sqlite3").string().c_str());
+    std::cout << runSummary(*world) << std::endl;
     return 0;
 }
 

@@ -19,6 +19,7 @@ struct Options {
     std::string contentDir;
     std::uint64_t seed = 0;
     bool seedGiven = false;
+    bool autoplay = false;
     bool help = false;
 };
 
@@ -31,6 +32,9 @@ const std::vector<std::string>& buildList();
 // A world set up for the game: registry, content, build list; services from `services`.
 std::unique_ptr<engine::World> makeGameWorld(engine::WorldServices services,
                                              const std::string& contentDir = "");
+
+// The last line of every timed run: balance and what this run harvested, sold and was paid.
+std::string runSummary(engine::World& world);
 
 // The whole run; returns the process exit status.
 int runGame(const Options& options);

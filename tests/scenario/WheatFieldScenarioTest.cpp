@@ -1,0 +1,87 @@
+// The player's first minute on the wheat farm, played through the joystick: walking a
+// column of the field harvests every ripe plot on the way exactly once.
+#include "core/GameManager.h"
+#include "engine/Joystick.h"
+#include "farm/FarmManager.h"
+#include "farm/Production.h"
+#include "player/Player.h"
+#include "selling/Warehouse.h"
+#include "support/HeadlessWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+
+namespace farmstead {
+namespace {
+
+using engine::vec2;
+using engine::vec3;
+
+class WheatField : public ::testing::Test {
+protected:
+    void SetUp() override {
+        w.open("GameScene");
+        w.frames(2);
+        farm = &w.get<FarmManager>("/WheatFarm");
+        farmer = farm->player.get();
+        stick = &w.get<engine::Joystick>("/Joystick");
+        ASSERT_TRUE(farmer && farmer->isActive);
+    }
+    // Holds the stick until the farmer passes the mark (or the time runs out).
+    void walkUntil(vec2 deflection, const std::function<bool(vec3)>& reached, double limit = 10.0) {
+        stick->setDeflection(deflection);
+        for (double t = 0; t < limit && !reached(farmer->transform().position()); t += 1.0 / 60.0)
+            w.frames(1);
+        stick->setDeflection({0, 0});
+    }
+
+    testing::HeadlessWorld w;
+    FarmManager* farm = nullptr;
+    Player* farmer = nullptr;
+    engine::Joystick* stick = nullptr;
+};
+
+TEST_F(WheatField, WalkingAColumnHarvestsEachRipePlotOnItOnce) {
+    ASSERT_EQ(farm->allFields.size(), 16u);
+    for (auto& plot : farm->allFields)
+        ASSERT_TRUE(plot->isBorn) << "every plot is ripe after its first frame";
+    std::map<Production*, int> harvested;
+    for (auto& plot : farm->allFields) {
+        Production* p = plot.get();
+        p->onHarvest.add([&harvested, p] { ++harvested[p]; });
+    }
+    const float column = farm->allFields[2]->transform().position().x; // the third column from the left
+
+    walkUntil({1, 0}, [&](vec3 p) { return p.x >= column; });
+    EXPECT_NEAR(farmer->transform().position().x, column, 0.15f);
+    EXPECT_TRUE(harvested.empty()) << "nothing is harvested on the way to the column";
+    walkUntil({0, 1}, [](vec3 p) { return p.z >= 11.5f; });
+    ASSERT_GE(farmer->transform().position().z, 11.5f) << "the farmer reached the far side of the field";
+    w.frames(10);
+
+    int onColumn = 0;
+    for (auto& plot : farm->allFields) {
+        const bool inColumn = std::abs(plot->transform().position().x - column) < 0.01f;
+        onColumn += inColumn;
+        EXPECT_EQ(harvested[plot.get()], inColumn ? 1 : 0) << plot->object().name;
+        EXPECT_EQ(plot->isBorn, !inColumn) << plot->object().name;
+    }
+    EXPECT_EQ(onColumn, 4);
+    EXPECT_EQ(farm->warehouse->harvestsReceived, 4) << "each harvest reaches the warehouse";
+
+    // The wheat thrown out flies to the farmer and is gone once it arrives.
+    w.seconds(3);
+    for (auto& plot : farm->allFields)
+        for (engine::Transform* child : plot->transform().children())
+            EXPECT_EQ(child->object().getComponent<engine::Body>(), nullptr)
+                << "a thrown product is left lying";
+
+    // The plots regrow after the farm's regrow time and can be harvested again.
+    w.seconds(farm->GetLvData(FarmUpgradeType::GrowthSpeed));
+    for (auto& plot : farm->allFields) EXPECT_TRUE(plot->isBorn) << plot->object().name;
+}
+
+} // namespace
+} // namespace farmstead
