@@ -48,14 +48,20 @@ int Random::range(int minInclusive, int maxExclusive) {
 
 vec3 Random::insideUnitSphere() {
     for (;;) {
-        const vec3 p(range(-1.0f, 1.0f), range(-1.0f, 1.0f), range(-1.0f, 1.0f));
+        // Drawn in order: argument evaluation order is not fixed.
+        const float x = range(-1.0f, 1.0f);
+        const float y = range(-1.0f, 1.0f);
+        const float z = range(-1.0f, 1.0f);
+        const vec3 p(x, y, z);
         if (glm::dot(p, p) <= 1.0f) return p;
     }
 }
 
 vec2 Random::insideUnitCircle() {
     for (;;) {
-        const vec2 p(range(-1.0f, 1.0f), range(-1.0f, 1.0f));
+        const float x = range(-1.0f, 1.0f);
+        const float y = range(-1.0f, 1.0f);
+        const vec2 p(x, y);
         if (glm::dot(p, p) <= 1.0f) return p;
     }
 }

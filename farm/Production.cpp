@@ -355,7 +355,9 @@ engine::Sequence Production::FlyToEggMachine(engine::Ref<engine::SceneObject> ob
     for (int i = 0; i < shakes; ++i) {
         d *= 0.8f;
         m *= 0.8f;
-        const vec3 g(m * rnd.range(-1.0f, 1.0f), egg_Y, m * rnd.range(-1.0f, 1.0f));
+        const float gx = m * rnd.range(-1.0f, 1.0f);
+        const float gz = m * rnd.range(-1.0f, 1.0f);
+        const vec3 g(gx, egg_Y, gz);
         float elapsed = 0.0f;
         while (elapsed < d) {
             elapsed += time().deltaTime;
@@ -409,7 +411,11 @@ engine::Sequence Production::GenCrabCoro() {
 vec3 Production::GetRandomPointInsideCollider(const engine::BoxVolume& box) {
     engine::Random& rnd = world().random();
     const vec3 e = box.size * 0.5f;
-    const vec3 local(rnd.range(-e.x, e.x), rnd.range(-e.y, e.y), rnd.range(-e.z, e.z));
+    // One draw after the other, x first: the same seed places things the same way.
+    const float x = rnd.range(-e.x, e.x);
+    const float y = rnd.range(-e.y, e.y);
+    const float z = rnd.range(-e.z, e.z);
+    const vec3 local(x, y, z);
     return box.transform().transformPoint(local);
 }
 
