@@ -24,18 +24,31 @@ engine::vec2 Autoplay::stickFor(vec3 worldDirection, float cameraAngle) {
 }
 
 bool Autoplay::goal(FarmManager& farm, Player& farmer, vec3& out) const {
+    // A plot that ripened under the farmer is only harvested on the next visit: the
+    // autoplay leaves it for another first, or steps off it when it is the only one.
+    constexpr float kStandingOn = 1.0f;
     const vec3 at = farmer.transform().position();
     float best = std::numeric_limits<float>::max();
     bool found = false;
+    const Production* under = nullptr;
     for (auto& plot : farm.allFields) {
         if (!plot || !plot->isBorn || !plot->object().activeInHierarchy()) continue;
         const vec3 p = plot->transform().position();
-        const float d = engine::sqrDistance(vec3(p.x, 0, p.z), vec3(at.x, 0, at.z));
+        const float d = engine::distance(vec3(p.x, 0, p.z), vec3(at.x, 0, at.z));
+        if (d < kStandingOn) {
+            under = plot.get();
+            continue;
+        }
         if (d < best) {
             best = d;
             out = p;
             found = true;
         }
+    }
+    if (!found && under) {
+        const vec3 away = at - under->transform().position();
+        out = at + (glm::length(vec3(away.x, 0, away.z)) > 1e-3f ? away : vec3(0, 0, -1)) * 4.0f;
+        found = true;
     }
     return found;
 }
