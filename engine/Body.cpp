@@ -3,6 +3,7 @@
 
 #include "engine/FieldVisitor.h"
 #include "engine/Time.h"
+#include "engine/World.h"
 
 namespace engine {
 
@@ -29,6 +30,19 @@ void Body::addForce(vec3 f, ForceMode mode) {
         velocity += f;
         break;
     }
+}
+
+// A new body may claim volumes that were standing still until now, even while it is disabled.
+void Body::onCreate() {
+    world().physics().bodyCreated(*this);
+}
+
+void Body::onActivate() {
+    world().physics().add(*this);
+}
+
+void Body::onDeactivate() {
+    world().physics().remove(*this);
 }
 
 } // namespace engine

@@ -20,6 +20,10 @@ public:
 
     void fields(FieldVisitor& v) override;
     void addForce(vec3 f, ForceMode mode = ForceMode::Force);
+
+    void onCreate() override;
+    void onActivate() override;
+    void onDeactivate() override;
 };
 
 } // namespace engine

@@ -61,6 +61,14 @@ public:
 
 protected:
     void visitCommon(FieldVisitor& v);
+    // Where `center` stands in the world, how the object is turned, and how long each of its
+    // local axes is in the world (the lengths of the world matrix's columns).
+    struct Pose {
+        vec3 center;
+        quat rotation;
+        vec3 scale;
+    };
+    Pose worldPose() const;
 
 private:
     friend class Physics;

@@ -51,7 +51,7 @@ TEST_F(Plots, TheFarmerHarvestsARipePlotByWalkingIntoIt) {
     plot(0).onHarvest.add([&] { ++raised; });
     ASSERT_TRUE(plot(0).isBorn);
     ASSERT_TRUE(plot(0).currentBornObj);
-    engine::SceneObject* ripe = plot(0).currentBornObj.get();
+    engine::Ref<engine::SceneObject> ripe = plot(0).currentBornObj;
     const std::size_t soundsBefore = sounds();
     moveFarmerTo(vec3(0, 0, 4));
     EXPECT_FALSE(plot(0).isBorn);
@@ -62,7 +62,8 @@ TEST_F(Plots, TheFarmerHarvestsARipePlotByWalkingIntoIt) {
     EXPECT_EQ(sounds(), soundsBefore + 1);
     EXPECT_EQ(SoundManager::instance->efxSource->history.back().clip, SoundManager::instance->audio_harvest);
     EXPECT_EQ(w.haptics().pulses.size(), 1u);
-    EXPECT_TRUE(ripe->isDestroyed() || !plot(0).currentBornObj);
+    EXPECT_FALSE(plot(0).currentBornObj);
+    EXPECT_TRUE(!ripe || ripe->isDestroyed()) << "the ripe wheat is gone";
     EXPECT_TRUE(w.find("/Farm/Plot1/Seedling").activeSelf()) << "the seedling shows while it regrows";
 
     // It regrows after the regrow time in force at the harvest.

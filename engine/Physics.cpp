@@ -1,0 +1,900 @@
+// The physics world. Each step: dynamic bodies integrate (gravity, drag), are pushed out of
+// solid volumes that do not move on their own (no body, or a kinematic one) and rest on the
+// ground at y = 0; then trigger contacts are compared with the last step's and the hooks go
+// out: first the exits, then the enters and stays, pair by pair in the creation order of their
+// volumes (the pair with the oldest volume first; in a pair, the older volume's side first).
+//
+// Broadphase: volumes without a body stand still unless the game moves them, so they live in
+// a uniform grid over x/z (cells of kCellSize, a volume spanning too many cells goes on a short
+// list that every query checks). Each step checks every such volume for a change of pose,
+// shape, layer or trigger flag against what it last saw (a comparison, not a recomputation)
+// and moves it to its new cells only when it changed. The few volumes that belong to bodies
+// are placed anew each step; they query the grid, and meet each other in a sweep along x.
+// overlapBox makes the same check, then queries the grid and the body volumes. The cost of a
+// step is linear in the number of volumes, plus the pairs that are actually near each other.
+//
+// Shapes: spheres and capsules are segments with a radius; boxes are oriented. Box against
+// box is an oriented separating-axis test (15 axes); every other pair goes by the closest
+// points of segments, or of a segment and a box. Touching counts as overlapping.
+//
+// Rules worth knowing:
+// - A body's own volumes never meet each other, neither for pushing out nor for triggers.
+// - Removing a volume (disabled, its object deactivated or destroyed) ends its contacts at
+//   once, from its onDeactivate, while both volumes still exist: the side that remains hears
+//   the exit with the removed volume as the argument, and the removed side hears it only where
+//   its components are still active and its object is not being destroyed.
+// - A volume on an object that is being destroyed takes no further part: its contacts end on
+//   the next step, or when the destroy is carried out, whichever comes first.
+// - A side hears an exit only after it heard the enter: when a hook on one side ends the
+//   contact during the enter, the other side hears nothing of it.
+// - Volumes that stand still are checked for changes at every step and every overlapBox, so
+//   moving one by hand shows at once, at a cost of about a tenth of a microsecond per volume.
+// - A disabled body moves nothing, but its volumes still belong to it: they are not obstacles
+//   and they count as "on a body" for triggers.
+#include "engine/Physics.h"
+
+#include "engine/Body.h"
+#include "engine/BoxVolume.h"
+#include "engine/CapsuleVolume.h"
+#include "engine/SceneObject.h"
+#include "engine/SphereVolume.h"
+#include "engine/Volume.h"
+#include "engine/World.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <unordered_map>
+#include <utility>
+
+namespace engine {
+namespace {
+
+using Shape = Volume::WorldShape;
+
+// Touching counts as overlapping; this much slack keeps turned shapes that touch from
+// flickering between the two.
+constexpr float kTouch = 1e-5f;
+// Less than this is not worth pushing out of: a body resting against a wall stays there.
+constexpr float kMinDepth = 1e-6f;
+constexpr float kCellSize = 4.0f;
+constexpr long kMaxCellsPerVolume = 256;
+constexpr int kMaxSubsteps = 8;
+constexpr int kSeparationPasses = 4;
+
+// Where to move the first shape, and how far, so it no longer overlaps the second.
+struct Push {
+    vec3 normal{0, 1, 0};
+    float depth = 0;
+};
+
+bool finite(vec3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+bool isRound(const Shape& s) {
+    return s.shape != Volume::Shape::Box;
+}
+
+// The closest points of two segments (Ericson, Real-Time Collision Detection 5.1.9).
+void closestOnSegments(vec3 p1, vec3 q1, vec3 p2, vec3 q2, vec3& c1, vec3& c2) {
+    const float eps = 1e-12f;
+    const vec3 d1 = q1 - p1, d2 = q2 - p2, r = p1 - p2;
+    const float a = glm::dot(d1, d1), e = glm::dot(d2, d2), f = glm::dot(d2, r);
+    float s = 0, t = 0;
+    if (a <= eps && e <= eps) {
+        s = t = 0;
+    } else if (a <= eps) {
+        t = std::clamp(f / e, 0.0f, 1.0f);
+    } else {
+        const float c = glm::dot(d1, r);
+        if (e <= eps) {
+            s = std::clamp(-c / a, 0.0f, 1.0f);
+        } else {
+            const float b = glm::dot(d1, d2);
+            const float denom = a * e - b * b;
+            s = denom > eps ? std::clamp((b * f - c * e) / denom, 0.0f, 1.0f) : 0.0f;
+            t = (b * s + f) / e;
+            if (t < 0) {
+                t = 0;
+                s = std::clamp(-c / a, 0.0f, 1.0f);
+            } else if (t > 1) {
+                t = 1;
+                s = std::clamp((b - c) / a, 0.0f, 1.0f);
+            }
+        }
+    }
+    c1 = p1 + d1 * s;
+    c2 = p2 + d2 * t;
+}
+
+// Some direction across both segments, for round shapes whose cores meet.
+vec3 fallbackNormal(const Shape& x, const Shape& y) {
+    const vec3 across = glm::cross(x.b - x.a, y.b - y.a);
+    if (glm::dot(across, across) > 1e-12f) return glm::normalize(across);
+    const vec3 along = glm::dot(y.b - y.a, y.b - y.a) > 1e-12f ? y.b - y.a : x.b - x.a;
+    if (glm::dot(along, along) > 1e-12f) {
+        const vec3 n = glm::cross(glm::normalize(along), vec3(0, 1, 0));
+        if (glm::dot(n, n) > 1e-6f) return glm::normalize(n);
+        return vec3(1, 0, 0);
+    }
+    return vec3(0, 1, 0);
+}
+
+bool roundVsRound(const Shape& x, const Shape& y, Push* out) {
+    vec3 cx, cy;
+    closestOnSegments(x.a, x.b, y.a, y.b, cx, cy);
+    const vec3 d = cx - cy;
+    const float dist = glm::length(d);
+    const float reach = x.radius + y.radius;
+    if (dist > reach + kTouch) return false;
+    if (out) {
+        out->normal = dist > 1e-6f ? d / dist : fallbackNormal(x, y);
+        out->depth = reach - dist;
+    }
+    return true;
+}
+
+vec3 toBox(const Shape& box, vec3 p) {
+    const vec3 d = p - box.center;
+    return {glm::dot(d, box.axes[0]), glm::dot(d, box.axes[1]), glm::dot(d, box.axes[2])};
+}
+
+vec3 fromBox(const Shape& box, vec3 dir) {
+    return box.axes[0] * dir.x + box.axes[1] * dir.y + box.axes[2] * dir.z;
+}
+
+// A round shape against a box: the point of the segment nearest the box (the distance to a
+// box is convex along a segment, so a golden-section search finds it), then the push away
+// from the box's nearest point; a segment that reaches into the box leaves through the face
+// that lets it out soonest.
+bool roundVsBox(const Shape& round, const Shape& box, Push* out) {
+    const vec3 a = toBox(box, round.a), b = toBox(box, round.b);
+    const vec3 h = box.halfExtents;
+    auto gap = [&](float t) {
+        const vec3 p = a + (b - a) * t;
+        const vec3 d = p - glm::clamp(p, -h, h);
+        return glm::dot(d, d);
+    };
+    float t = 0;
+    if (glm::dot(b - a, b - a) > 1e-12f) {
+        constexpr float kGolden = 0.6180340f;
+        float lo = 0, hi = 1;
+        float m1 = hi - kGolden * (hi - lo), m2 = lo + kGolden * (hi - lo);
+        float f1 = gap(m1), f2 = gap(m2);
+        for (int i = 0; i < 40; ++i) {
+            if (f1 <= f2) {
+                hi = m2;
+                m2 = m1;
+                f2 = f1;
+                m1 = hi - kGolden * (hi - lo);
+                f1 = gap(m1);
+            } else {
+                lo = m1;
+                m1 = m2;
+                f1 = f2;
+                m2 = lo + kGolden * (hi - lo);
+                f2 = gap(m2);
+            }
+        }
+        t = (lo + hi) * 0.5f;
+        if (gap(0) <= gap(t)) t = 0;
+        if (gap(1) < gap(t)) t = 1;
+    }
+    const vec3 p = a + (b - a) * t;
+    const vec3 d = p - glm::clamp(p, -h, h);
+    const float dist = glm::length(d);
+    if (dist > round.radius + kTouch) return false;
+    if (!out) return true;
+    if (dist > 1e-6f) {
+        out->normal = fromBox(box, d / dist);
+        out->depth = round.radius - dist;
+        return true;
+    }
+    float best = std::numeric_limits<float>::max();
+    vec3 n{0, 1, 0};
+    for (int i = 0; i < 3; ++i) {
+        const float lo = std::min(a[i], b[i]) - round.radius;
+        const float hi = std::max(a[i], b[i]) + round.radius;
+        vec3 e{0, 0, 0};
+        e[i] = 1;
+        if (h[i] - lo < best) {
+            best = h[i] - lo;
+            n = e;
+        }
+        if (hi + h[i] < best) {
+            best = hi + h[i];
+            n = -e;
+        }
+    }
+    out->normal = fromBox(box, n);
+    out->depth = best;
+    return true;
+}
+
+// Oriented boxes: the separating-axis test over both boxes' faces and the crosses of their
+// edges. Edge axes win the push only when clearly shallower, so boxes slide along faces.
+bool boxVsBox(const Shape& p, const Shape& q, Push* out) {
+    const vec3 between = p.center - q.center;
+    float best = std::numeric_limits<float>::max();
+    vec3 bestAxis{0, 1, 0};
+    auto tryAxis = [&](vec3 axis, bool edge) {
+        const float len = glm::length(axis);
+        if (len < 1e-6f) return true;
+        axis /= len;
+        float rp = 0, rq = 0;
+        for (int i = 0; i < 3; ++i) {
+            rp += p.halfExtents[i] * std::abs(glm::dot(p.axes[i], axis));
+            rq += q.halfExtents[i] * std::abs(glm::dot(q.axes[i], axis));
+        }
+        const float dist = glm::dot(between, axis);
+        const float overlap = rp + rq - std::abs(dist);
+        if (overlap < -kTouch) return false;
+        const float rank = edge ? overlap * 1.05f + 1e-4f : overlap;
+        if (rank < best) {
+            best = rank;
+            bestAxis = dist < 0 ? -axis : axis;
+            if (out) out->depth = overlap;
+        }
+        return true;
+    };
+    for (int i = 0; i < 3; ++i)
+        if (!tryAxis(p.axes[i], false) || !tryAxis(q.axes[i], false)) return false;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            if (!tryAxis(glm::cross(p.axes[i], q.axes[j]), true)) return false;
+    if (out) out->normal = bestAxis;
+    return true;
+}
+
+bool shapesOverlap(const Shape& x, const Shape& y, Push* out) {
+    if (isRound(x) && isRound(y)) return roundVsRound(x, y, out);
+    if (isRound(x)) return roundVsBox(x, y, out);
+    if (isRound(y)) {
+        const bool hit = roundVsBox(y, x, out);
+        if (hit && out) out->normal = -out->normal;
+        return hit;
+    }
+    return boxVsBox(x, y, out);
+}
+
+bool finite(const Aabb& b) {
+    return finite(b.min) && finite(b.max);
+}
+
+// Being destroyed, or under something that is: destroyNow marks only the top of the tree
+// before its hooks run.
+bool doomed(const SceneObject& o) {
+    for (const Transform* t = &o.transform(); t; t = t->parent())
+        if (t->object().isDestroyed()) return true;
+    return false;
+}
+
+bool takesHooks(const Component& c) {
+    return c.isActiveAndEnabled() && c.object().activeInHierarchy() && !doomed(c.object());
+}
+
+vec4 shapeParams(const Volume& v) {
+    switch (v.shape()) {
+    case Volume::Shape::Box:
+        return vec4(static_cast<const BoxVolume&>(v).size, 0);
+    case Volume::Shape::Sphere:
+        return vec4(static_cast<const SphereVolume&>(v).radius, 0, 0, 0);
+    case Volume::Shape::Capsule: {
+        const auto& c = static_cast<const CapsuleVolume&>(v);
+        return vec4(c.radius, c.height, c.upright ? 1 : 0, 0);
+    }
+    }
+    return vec4(0);
+}
+
+enum class Hook { Enter, Stay, Exit };
+
+using PairKey = std::pair<std::uint64_t, std::uint64_t>;
+
+} // namespace
+
+struct Physics::Impl {
+    // One pose of a transform on the way from a volume to its root.
+    struct Link {
+        const Transform* transform;
+        vec3 position;
+        quat rotation;
+        vec3 scale;
+    };
+
+    // A registered volume and what the physics last saw of it.
+    struct Slot {
+        Ref<Volume> ref;
+        std::uint64_t order = 0;
+        bool live = false;
+        bool stale = true; // must be looked at afresh
+        std::vector<Link> chain;
+        vec3 center{0};
+        vec4 params{0};
+        bool trigger = false;
+        int layer = 0;
+        bool hasBody = false;
+        Ref<Body> body;
+        Body* bodyNow = nullptr; // the body as of the last refresh; no hook runs until it is used
+        Shape shape;
+        Aabb box;
+        bool inGrid = false;
+        bool big = false;
+        int x0 = 0, z0 = 0, x1 = 0, z1 = 0;
+        std::uint32_t stamp = 0;
+    };
+
+    struct Contact {
+        Ref<Volume> a, b; // a has the lower creation order
+        // Which sides have heard the enter: a hook on one side may end the contact before the
+        // other side hears of it, and then that side hears nothing at all.
+        bool toldA = false, toldB = false;
+    };
+
+    struct Current {
+        PairKey key;
+        Ref<Volume> a, b;
+    };
+
+    std::vector<Slot> slots;
+    std::vector<std::uint32_t> freeSlots;
+    std::size_t liveCount = 0;
+    std::vector<std::uint32_t> bodySlots; // as of the last refresh
+    std::vector<Ref<Body>> bodies;        // active and enabled, in the order they came
+    std::map<PairKey, Contact> contacts;
+    std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> cells;
+    std::vector<std::uint32_t> bigList;
+    std::uint32_t stamp = 0;
+    bool warnedVelocity = false;
+
+    // ---- the grid of volumes without a body ----
+
+    static std::uint64_t cellKey(int x, int z) {
+        return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32) |
+               static_cast<std::uint32_t>(z);
+    }
+    static int cellOf(float v) {
+        return static_cast<int>(std::clamp(std::floor(v / kCellSize), -1.0e6f, 1.0e6f));
+    }
+    // False when the box is too large or not a number: such volumes go on the short list.
+    static bool cellRange(const Aabb& b, int& x0, int& z0, int& x1, int& z1) {
+        if (!finite(b)) return false;
+        x0 = cellOf(b.min.x);
+        z0 = cellOf(b.min.z);
+        x1 = cellOf(b.max.x);
+        z1 = cellOf(b.max.z);
+        return static_cast<long>(x1 - x0 + 1) * static_cast<long>(z1 - z0 + 1) <= kMaxCellsPerVolume;
+    }
+
+    void gridInsert(std::uint32_t i) {
+        Slot& s = slots[i];
+        s.big = !cellRange(s.box, s.x0, s.z0, s.x1, s.z1);
+        if (s.big) {
+            bigList.push_back(i);
+        } else {
+            for (int x = s.x0; x <= s.x1; ++x)
+                for (int z = s.z0; z <= s.z1; ++z) cells[cellKey(x, z)].push_back(i);
+        }
+        s.inGrid = true;
+    }
+
+    void gridRemove(std::uint32_t i) {
+        Slot& s = slots[i];
+        if (!s.inGrid) return;
+        s.inGrid = false;
+        auto drop = [i](std::vector<std::uint32_t>& list) {
+            auto it = std::find(list.begin(), list.end(), i);
+            if (it == list.end()) return;
+            *it = list.back();
+            list.pop_back();
+        };
+        if (s.big) {
+            drop(bigList);
+            return;
+        }
+        for (int x = s.x0; x <= s.x1; ++x)
+            for (int z = s.z0; z <= s.z1; ++z) {
+                auto it = cells.find(cellKey(x, z));
+                if (it == cells.end()) continue;
+                drop(it->second);
+                if (it->second.empty()) cells.erase(it);
+            }
+    }
+
+    void gridUpdate(std::uint32_t i) {
+        Slot& s = slots[i];
+        if (s.inGrid) {
+            int x0, z0, x1, z1;
+            const bool big = !cellRange(s.box, x0, z0, x1, z1);
+            if (big == s.big && (big || (x0 == s.x0 && z0 == s.z0 && x1 == s.x1 && z1 == s.z1))) return;
+            gridRemove(i);
+        }
+        gridInsert(i);
+    }
+
+    std::uint32_t nextStamp() {
+        if (++stamp == 0) {
+            for (Slot& s : slots) s.stamp = 0;
+            stamp = 1;
+        }
+        return stamp;
+    }
+
+    // Volumes without a body whose bounds meet `box`, in creation order.
+    void queryStatic(const Aabb& box, std::vector<std::uint32_t>& out) {
+        out.clear();
+        if (!finite(box)) return;
+        const std::uint32_t st = nextStamp();
+        auto consider = [&](std::uint32_t i) {
+            Slot& s = slots[i];
+            if (s.stamp == st) return;
+            s.stamp = st;
+            if (s.box.overlaps(box)) out.push_back(i);
+        };
+        int x0, z0, x1, z1;
+        const bool huge =
+            !cellRange(box, x0, z0, x1, z1) ||
+            static_cast<std::size_t>(x1 - x0 + 1) * static_cast<std::size_t>(z1 - z0 + 1) > cells.size();
+        if (huge) {
+            for (auto& [key, list] : cells)
+                for (std::uint32_t i : list) consider(i);
+        } else {
+            for (int x = x0; x <= x1; ++x)
+                for (int z = z0; z <= z1; ++z) {
+                    auto it = cells.find(cellKey(x, z));
+                    if (it == cells.end()) continue;
+                    for (std::uint32_t i : it->second) consider(i);
+                }
+        }
+        for (std::uint32_t i : bigList) consider(i);
+        sortByOrder(out);
+    }
+
+    void sortByOrder(std::vector<std::uint32_t>& list) const {
+        std::sort(list.begin(), list.end(),
+                  [this](std::uint32_t x, std::uint32_t y) { return slots[x].order < slots[y].order; });
+    }
+
+    // ---- what the volumes look like now ----
+
+    static bool unchanged(const Slot& s, const Volume& v) {
+        if (s.trigger != v.isTrigger || s.layer != v.object().layer || s.center != v.center ||
+            s.params != shapeParams(v))
+            return false;
+        std::size_t i = 0;
+        for (const Transform* t = &v.transform(); t; t = t->parent(), ++i) {
+            if (i >= s.chain.size()) return false;
+            const Link& l = s.chain[i];
+            // Only addresses are compared: a link whose object is gone is never read.
+            if (l.transform != t || l.position != t->localPosition() || l.rotation != t->localRotation() ||
+                l.scale != t->localScale())
+                return false;
+        }
+        return i == s.chain.size();
+    }
+
+    void look(std::uint32_t i, const Volume& v) {
+        Slot& s = slots[i];
+        s.trigger = v.isTrigger;
+        s.layer = v.object().layer;
+        s.center = v.center;
+        s.params = shapeParams(v);
+        s.chain.clear();
+        for (const Transform* t = &v.transform(); t; t = t->parent())
+            s.chain.push_back({t, t->localPosition(), t->localRotation(), t->localScale()});
+        Body* body = v.attachedBody();
+        s.hasBody = body != nullptr;
+        s.body = Ref<Body>(body);
+        s.bodyNow = body;
+        s.shape = v.worldShape();
+        s.box = s.shape.bounds();
+        s.stale = false;
+        if (body)
+            gridRemove(i);
+        else
+            gridUpdate(i);
+    }
+
+    void release(std::uint32_t i) {
+        gridRemove(i);
+        Slot& s = slots[i];
+        s = Slot{};
+        freeSlots.push_back(i);
+        --liveCount;
+    }
+
+    // Brings every slot up to date with its volume and lists the ones on bodies.
+    void refresh() {
+        bodySlots.clear();
+        for (std::uint32_t i = 0; i < slots.size(); ++i) {
+            Slot& s = slots[i];
+            if (!s.live) continue;
+            const Volume* v = s.ref.get();
+            if (!v) {
+                // Gone without leaving: its scene was dropped without hooks.
+                release(i);
+                continue;
+            }
+            if (s.stale || s.hasBody || !unchanged(s, *v)) look(i, *v);
+            if (s.hasBody) bodySlots.push_back(i);
+        }
+        sortByOrder(bodySlots);
+    }
+
+    void replace(std::uint32_t i) {
+        Slot& s = slots[i];
+        if (const Volume* v = s.ref.get()) {
+            s.shape = v->worldShape();
+            s.box = s.shape.bounds();
+        }
+    }
+
+    // ---- bodies ----
+
+    void moveBody(Body& body, const std::vector<std::uint32_t>& solids, vec3 delta) {
+        body.transform().translate(delta);
+        for (std::uint32_t i : solids) {
+            slots[i].shape.translate(delta);
+            slots[i].box.min += delta;
+            slots[i].box.max += delta;
+        }
+    }
+
+    void separate(const Physics& physics, Body& body, const std::vector<std::uint32_t>& solids,
+                  const std::vector<std::uint32_t>& kinematic, std::vector<std::uint32_t>& near) {
+        for (int pass = 0; pass < kSeparationPasses; ++pass) {
+            bool moved = false;
+            for (std::uint32_t si : solids) {
+                queryStatic(slots[si].box, near);
+                for (std::uint32_t k : kinematic) {
+                    const Slot& o = slots[k];
+                    if (!o.box.overlaps(slots[si].box)) continue;
+                    // A kinematic part of this very body's tree moves with it: never an obstacle.
+                    if (o.bodyNow->transform().isChildOf(body.transform())) continue;
+                    near.push_back(k);
+                }
+                sortByOrder(near);
+                for (std::uint32_t oi : near) {
+                    const Slot& o = slots[oi];
+                    const Slot& s = slots[si];
+                    if (o.trigger || !physics.layersMeet(s.layer, o.layer)) continue;
+                    Push push;
+                    if (!shapesOverlap(s.shape, o.shape, &push) || push.depth <= kMinDepth) continue;
+                    moveBody(body, solids, push.normal * push.depth);
+                    const float into = glm::dot(body.velocity, push.normal);
+                    if (into < 0) body.velocity -= push.normal * into;
+                    moved = true;
+                }
+            }
+            if (!moved) break;
+        }
+    }
+
+    void ground(Body& body, const std::vector<std::uint32_t>& solids) {
+        float lowest = std::numeric_limits<float>::max();
+        for (std::uint32_t i : solids) lowest = std::min(lowest, slots[i].box.min.y);
+        if (solids.empty()) lowest = body.transform().position().y;
+        if (!(lowest < 0)) return;
+        moveBody(body, solids, vec3(0, -lowest, 0));
+        if (body.velocity.y < 0) body.velocity.y = 0;
+    }
+
+    void moveBodies(Physics& physics, float dt) {
+        std::unordered_map<const Body*, std::vector<std::uint32_t>> solidsOf;
+        std::vector<std::uint32_t> kinematic;
+        for (std::uint32_t i : bodySlots) {
+            const Slot& s = slots[i];
+            if (s.trigger) continue;
+            solidsOf[s.bodyNow].push_back(i);
+            if (s.bodyNow->isKinematic) kinematic.push_back(i);
+        }
+        std::vector<std::uint32_t> near;
+        const std::vector<std::uint32_t> none;
+        for (const Ref<Body>& ref : bodies) {
+            Body* body = ref.get();
+            if (!body || !body->isActiveAndEnabled() || body->isKinematic) continue;
+            vec3& v = body->velocity;
+            if (!finite(v)) {
+                if (!warnedVelocity)
+                    body->world().log().warning("a body's velocity was not a number; it was stopped: " +
+                                                body->object().path());
+                warnedVelocity = true;
+                v = vec3(0);
+            }
+            if (body->useGravity) v += physics.gravity * dt;
+            v *= std::max(0.0f, 1.0f - body->drag * dt);
+            auto it = solidsOf.find(body);
+            const std::vector<std::uint32_t>& solids = it == solidsOf.end() ? none : it->second;
+            // A parent body may have moved this one already this step.
+            float smallest = std::numeric_limits<float>::max();
+            for (std::uint32_t i : solids) {
+                replace(i);
+                const Shape& s = slots[i].shape;
+                const float extent = s.shape == Volume::Shape::Box
+                                         ? std::min({s.halfExtents.x, s.halfExtents.y, s.halfExtents.z})
+                                         : s.radius;
+                smallest = std::min(smallest, extent);
+            }
+            // No step moves a body further than half its thinnest solid part, so walking into a
+            // fence pushes back rather than passing through.
+            int substeps = 1;
+            if (!solids.empty()) {
+                const float travel = glm::length(v) * dt;
+                const float allowed = std::max(0.5f * smallest, 1e-3f);
+                substeps = std::clamp(static_cast<int>(std::ceil(travel / allowed)), 1, kMaxSubsteps);
+            }
+            for (int k = 0; k < substeps; ++k) {
+                moveBody(*body, solids, v * (dt / static_cast<float>(substeps)));
+                separate(physics, *body, solids, kinematic, near);
+                if (body->useGravity) ground(*body, solids);
+            }
+        }
+        for (std::uint32_t i : bodySlots) replace(i);
+    }
+
+    // ---- triggers ----
+
+    bool eligible(const Physics& physics, std::uint32_t x, std::uint32_t y) const {
+        const Slot& p = slots[x];
+        const Slot& q = slots[y];
+        if (!p.trigger && !q.trigger) return false;
+        if (!physics.layersMeet(p.layer, q.layer)) return false;
+        if (p.hasBody && p.bodyNow == q.bodyNow) return false;
+        return true;
+    }
+
+    void addCurrent(std::vector<Current>& out, std::uint32_t x, std::uint32_t y) {
+        const Slot& p = slots[x];
+        const Slot& q = slots[y];
+        if (p.order < q.order)
+            out.push_back({{p.order, q.order}, p.ref, q.ref});
+        else
+            out.push_back({{q.order, p.order}, q.ref, p.ref});
+    }
+
+    std::vector<Current> overlappingPairs(const Physics& physics) {
+        std::vector<Current> out;
+        std::vector<char> gone(slots.size(), 0);
+        auto isGone = [&](std::uint32_t i) {
+            if (gone[i] == 0) gone[i] = doomed(slots[i].ref->object()) ? 2 : 1;
+            return gone[i] == 2;
+        };
+        std::vector<std::uint32_t> near;
+        for (std::uint32_t i : bodySlots) {
+            if (isGone(i)) continue;
+            queryStatic(slots[i].box, near);
+            for (std::uint32_t j : near)
+                if (eligible(physics, i, j) && !isGone(j) &&
+                    shapesOverlap(slots[i].shape, slots[j].shape, nullptr))
+                    addCurrent(out, i, j);
+        }
+        std::vector<std::uint32_t> sweep = bodySlots;
+        std::sort(sweep.begin(), sweep.end(), [this](std::uint32_t x, std::uint32_t y) {
+            const float ax = slots[x].box.min.x, bx = slots[y].box.min.x;
+            return ax != bx ? ax < bx : slots[x].order < slots[y].order;
+        });
+        for (std::size_t m = 0; m < sweep.size(); ++m) {
+            const std::uint32_t i = sweep[m];
+            if (isGone(i)) continue;
+            for (std::size_t n = m + 1; n < sweep.size(); ++n) {
+                const std::uint32_t j = sweep[n];
+                if (slots[j].box.min.x > slots[i].box.max.x) break;
+                if (!slots[i].box.overlaps(slots[j].box) || !eligible(physics, i, j) || isGone(j)) continue;
+                if (shapesOverlap(slots[i].shape, slots[j].shape, nullptr)) addCurrent(out, i, j);
+            }
+        }
+        std::sort(out.begin(), out.end(), [](const Current& x, const Current& y) { return x.key < y.key; });
+        return out;
+    }
+
+    // The hook goes to the components of the volume's own object, then to those of its body's
+    // object when the body sits on an ancestor; each is checked again just before its call, and
+    // an enter or stay stops as soon as a hook has ended the contact.
+    void deliverSide(Hook hook, const Ref<Volume>& self, const Ref<Volume>& other, const PairKey* key) {
+        Volume* v = self.get();
+        if (!v || !other) return;
+        std::vector<Ref<Component>> targets;
+        auto collect = [&](const SceneObject& o) {
+            if (!o.activeInHierarchy() || doomed(o)) return;
+            for (const auto& c : o.components())
+                if (c->isActiveAndEnabled()) targets.emplace_back(*c);
+        };
+        collect(v->object());
+        if (Body* body = v->attachedBody(); body && &body->object() != &v->object()) collect(body->object());
+        for (const Ref<Component>& ref : targets) {
+            Component* c = ref.get();
+            Volume* o = other.get();
+            if (!c || !o || !takesHooks(*c)) continue;
+            if (key && !contacts.contains(*key)) return;
+            switch (hook) {
+            case Hook::Enter:
+                c->onTriggerEnter(*o);
+                break;
+            case Hook::Stay:
+                c->onTriggerStay(*o);
+                break;
+            case Hook::Exit:
+                c->onTriggerExit(*o);
+                break;
+            }
+        }
+    }
+
+    void tell(Hook hook, const PairKey& key) {
+        for (int side = 0; side < 2; ++side) {
+            auto it = contacts.find(key);
+            if (it == contacts.end()) return;
+            Contact& c = it->second;
+            if (hook == Hook::Enter) (side == 0 ? c.toldA : c.toldB) = true;
+            const Ref<Volume> self = side == 0 ? c.a : c.b;
+            const Ref<Volume> other = side == 0 ? c.b : c.a;
+            deliverSide(hook, self, other, &key);
+        }
+    }
+
+    // The contact is already gone from the list, so hooks cannot end it twice.
+    void tellExit(const Contact& pair) {
+        if (pair.toldA) deliverSide(Hook::Exit, pair.a, pair.b, nullptr);
+        if (pair.toldB) deliverSide(Hook::Exit, pair.b, pair.a, nullptr);
+    }
+
+    static bool stillThere(const Ref<Volume>& ref, std::uint64_t order) {
+        const Volume* v = ref.get();
+        return v && v->registered_ && v->order_ == order && !doomed(v->object());
+    }
+
+    void triggers(const Physics& physics) {
+        const std::vector<Current> now = overlappingPairs(physics);
+        std::vector<PairKey> ended;
+        for (const auto& [key, contact] : contacts)
+            if (!std::binary_search(now.begin(), now.end(), Current{key, {}, {}},
+                                    [](const Current& x, const Current& y) { return x.key < y.key; }))
+                ended.push_back(key);
+        // Hooks may end, start or move anything: every pair is looked up again before it is told.
+        for (const PairKey& key : ended) {
+            auto it = contacts.find(key);
+            if (it == contacts.end()) continue;
+            const Contact pair = it->second;
+            contacts.erase(it);
+            tellExit(pair);
+        }
+        for (const Current& c : now) {
+            if (!stillThere(c.a, c.key.first) || !stillThere(c.b, c.key.second)) continue;
+            if (contacts.contains(c.key)) {
+                tell(Hook::Stay, c.key);
+            } else {
+                contacts.emplace(c.key, Contact{c.a, c.b});
+                tell(Hook::Enter, c.key);
+            }
+        }
+    }
+
+    // Ends every contact of a volume that is leaving.
+    void endContactsOf(std::uint64_t order) {
+        std::vector<PairKey> mine;
+        for (const auto& [key, contact] : contacts)
+            if (key.first == order || key.second == order) mine.push_back(key);
+        for (const PairKey& key : mine) {
+            auto it = contacts.find(key);
+            if (it == contacts.end()) continue;
+            const Contact pair = it->second;
+            contacts.erase(it);
+            tellExit(pair);
+        }
+    }
+};
+
+Physics::Physics(World& world) : world_(world), impl_(std::make_unique<Impl>()) {
+    matrix_.fill(kAllLayers);
+}
+
+Physics::~Physics() = default;
+
+void Physics::ignoreLayerCollision(int a, int b, bool ignore) {
+    if (a < 0 || b < 0 || a >= kLayerCount || b >= kLayerCount) {
+        world_.log().warning("layers " + std::to_string(a) + " and " + std::to_string(b) +
+                             " are not both in 0..31; the layer matrix is unchanged");
+        return;
+    }
+    if (ignore) {
+        matrix_[a] &= ~(1u << b);
+        matrix_[b] &= ~(1u << a);
+    } else {
+        matrix_[a] |= 1u << b;
+        matrix_[b] |= 1u << a;
+    }
+}
+
+bool Physics::layersMeet(int a, int b) const {
+    if (a < 0 || b < 0 || a >= kLayerCount || b >= kLayerCount) return false;
+    return ((matrix_[a] >> b) & 1u) != 0;
+}
+
+std::vector<Volume*> Physics::overlapBox(vec3 center, vec3 halfExtents, std::uint32_t layerMask,
+                                         quat rotation) const {
+    Impl& m = *impl_;
+    m.refresh();
+    const Volume::WorldShape query = Volume::WorldShape::box(center, rotation, halfExtents);
+    const Aabb bounds = query.bounds();
+    std::vector<std::uint32_t> found;
+    m.queryStatic(bounds, found);
+    for (std::uint32_t i : m.bodySlots)
+        if (m.slots[i].box.overlaps(bounds)) found.push_back(i);
+    m.sortByOrder(found);
+    std::vector<Volume*> out;
+    for (std::uint32_t i : found) {
+        const Impl::Slot& s = m.slots[i];
+        if (s.layer < 0 || s.layer >= kLayerCount || ((layerMask >> s.layer) & 1u) == 0) continue;
+        Volume* v = s.ref.get();
+        if (!v || doomed(v->object()) || !shapesOverlap(s.shape, query, nullptr)) continue;
+        out.push_back(v);
+    }
+    return out;
+}
+
+bool Physics::overlaps(const Volume& a, const Volume& b) {
+    return shapesOverlap(a.worldShape(), b.worldShape(), nullptr);
+}
+
+void Physics::step(float dt) {
+    Impl& m = *impl_;
+    m.refresh();
+    m.moveBodies(*this, dt);
+    m.triggers(*this);
+}
+
+void Physics::add(Volume& volume) {
+    if (volume.registered_) return;
+    Impl& m = *impl_;
+    if (volume.order_ == 0) volume.order_ = nextOrder();
+    std::uint32_t i;
+    if (!m.freeSlots.empty()) {
+        i = m.freeSlots.back();
+        m.freeSlots.pop_back();
+    } else {
+        i = static_cast<std::uint32_t>(m.slots.size());
+        m.slots.emplace_back();
+    }
+    Impl::Slot& s = m.slots[i];
+    s = Impl::Slot{};
+    s.ref = Ref<Volume>(volume);
+    s.order = volume.order_;
+    s.live = true;
+    s.stale = true;
+    volume.slot_ = i;
+    volume.registered_ = true;
+    ++m.liveCount;
+}
+
+void Physics::remove(Volume& volume) {
+    if (!volume.registered_) return;
+    Impl& m = *impl_;
+    volume.registered_ = false;
+    if (volume.slot_ < m.slots.size() && m.slots[volume.slot_].ref == &volume) m.release(volume.slot_);
+    m.endContactsOf(volume.order_);
+}
+
+void Physics::add(Body& body) {
+    for (const Ref<Body>& b : impl_->bodies)
+        if (b == &body) return;
+    impl_->bodies.emplace_back(body);
+}
+
+void Physics::remove(Body& body) {
+    std::erase_if(impl_->bodies, [&](const Ref<Body>& b) { return !b || b == &body; });
+}
+
+void Physics::bodyCreated(Body& body) {
+    // Volumes in the new body's tree that stood still until now may belong to it.
+    std::vector<Volume*> mine = body.object().getComponentsInChildren<Volume>(true);
+    for (Volume* v : mine)
+        if (v->registered_ && v->slot_ < impl_->slots.size()) impl_->slots[v->slot_].stale = true;
+}
+
+std::size_t Physics::volumeCount() const {
+    return impl_->liveCount;
+}
+
+} // namespace engine
