@@ -501,9 +501,21 @@ void World::processDestroys() {
         if (SceneObject* o = ref.get()) destroyNow(*o);
 }
 
+void World::markDestroyed(SceneObject& object) {
+    std::vector<Transform*> stack{&object.transform()};
+    while (!stack.empty()) {
+        Transform* t = stack.back();
+        stack.pop_back();
+        t->object().destroyPending_ = true;
+        for (Transform* ch : t->children()) stack.push_back(ch);
+    }
+}
+
 void World::destroyNow(SceneObject& object) {
     Ref<SceneObject> self(object);
-    object.destroyPending_ = true;
+    // The whole tree is doomed before any of it hears its deactivation, so no hook treats
+    // a sibling that is going as one that stays.
+    markDestroyed(object);
     propagateActivation(object, false);
     if (!self) return;
     std::vector<Ref<Component>> comps;
@@ -600,6 +612,8 @@ bool World::openSceneFromText(const std::string& text, const std::string& label)
 void World::replaceActiveScene(std::unique_ptr<Scene> scene) {
     std::vector<Ref<SceneObject>> roots;
     for (Transform* r : activeScene_->roots()) roots.emplace_back(r->object());
+    for (auto& ref : roots)
+        if (SceneObject* o = ref.get()) markDestroyed(*o);
     for (auto& ref : roots)
         if (SceneObject* o = ref.get()) destroyNow(*o);
     activeScene_ = std::move(scene);

@@ -200,6 +200,7 @@ private:
     void fireInvokes();
     void processDestroys();
     void destroyNow(SceneObject& object);
+    static void markDestroyed(SceneObject& object);
     void advanceLoads();
     void replaceActiveScene(std::unique_ptr<Scene> scene);
     void compactLive();

@@ -493,6 +493,13 @@ TEST_F(Triggers, ObjectsKeptAcrossScenesHearTheExitWhenTheSceneGoes) {
     EXPECT_EQ(heard(), Lines{});
 }
 
+TEST_F(Triggers, ASceneThatGoesAsAWholeTellsNoneOfItsOwnObjects) {
+    enterZone();
+    journal().clear();
+    ASSERT_TRUE(w.openText(R"({"objects": [{"name": "Meadow"}]})"));
+    EXPECT_EQ(journal(), Lines{}) << "both sides go with the scene: nobody is left to hear";
+}
+
 TEST_F(PhysicsWorld, NoContactWithoutABodyATriggerOrMeetingLayers) {
     physics().ignoreLayerCollision(5, 6);
     struct Case {
