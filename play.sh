@@ -5,8 +5,5 @@ cd "$(dirname "$0")"
 scripts/deps.sh
 cmake --preset default >/dev/null
 cmake --build --preset default --target farmstead
-if [ $# -eq 0 ]; then
-    # There is no window yet: a short headless game that says what it did.
-    exec ./build/default/farmstead --headless --seconds 10
-fi
+# With no arguments the game opens its window; `./play.sh --headless --seconds 60` plays without one.
 exec ./build/default/farmstead "$@"

@@ -8,6 +8,9 @@
 #include "engine/SceneObject.h"
 #include "farm/FarmManager.h"
 #include "platform/headless/HeadlessPlatform.h"
+#include "selling/ProductOutArea.h"
+#include "selling/TruckManager.h"
+#include "selling/Warehouse.h"
 #include "tools/Autoplay.h"
 
 #include <chrono>
@@ -37,7 +40,11 @@ std::string usage() {
            "  --seed N          seed of the game's random numbers\n"
            "  --autoplay        let the game steer the farmer through the joystick\n"
            "  --content DIR     read scenes and templates from DIR (default: the game's content)\n"
-           "  --help            this text\n";
+           "  --screenshot FILE write a PNG of the window after --after game seconds, then exit 0\n"
+           "  --after S         game seconds before the screenshot (default 0)\n"
+           "  --profile         print frame times and draw calls when the window closes\n"
+           "  --help            this text\n"
+           "without --headless the game opens a window (540 x 960, resizable)\n";
 }
 
 std::string defaultDataDir() {
@@ -79,6 +86,22 @@ std::optional<Options> parseCommandLine(const std::vector<std::string>& args, st
             auto v = value("a folder");
             if (!v) return std::nullopt;
             o.dataDir = *v;
+        } else if (a == "--screenshot") {
+            auto v = value("a file name");
+            if (!v) return std::nullopt;
+            o.screenshotFile = *v;
+        } else if (a == "--after") {
+            auto v = value("a number of seconds");
+            if (!v) return std::nullopt;
+            char* end = nullptr;
+            const double s = std::strtod(v->c_str(), &end);
+            if (end == v->c_str() || *end != '\0' || !(s >= 0) || s > 1e7) {
+                error = "--after needs a number of seconds from 0 to 10000000, not \"" + *v + "\"";
+                return std::nullopt;
+            }
+            o.screenshotAfter = s;
+        } else if (a == "--profile") {
+            o.profile = true;
         } else if (a == "--content") {
             auto v = value("a folder");
             if (!v) return std::nullopt;
@@ -99,6 +122,10 @@ std::optional<Options> parseCommandLine(const std::vector<std::string>& args, st
             return std::nullopt;
         }
     }
+    if (o.headless && (!o.screenshotFile.empty() || o.profile)) {
+        error = std::string(o.profile ? "--profile" : "--screenshot") + " needs the window; drop --headless";
+        return std::nullopt;
+    }
     return o;
 }
 
@@ -113,16 +140,19 @@ std::unique_ptr<engine::World> makeGameWorld(engine::WorldServices services, con
 std::string runSummary(engine::World& world) {
     long long balance = 0;
     if (DataManager* data = DataManager::instance.get()) balance = data->currentMoney;
-    int harvests = 0;
-    for (engine::Transform* root : world.activeScene().roots())
-        for (FarmManager* farm : root->object().getComponentsInChildren<FarmManager>(true))
-            harvests += farm->harvestsRelayed;
-    const int sold = 0, orders = 0; // the selling chain counts these once it exists
+    int harvests = 0, sold = 0, orders = 0;
+    for (engine::Transform* root : world.activeScene().roots()) {
+        const engine::SceneObject& o = root->object();
+        for (Warehouse* yard : o.getComponentsInChildren<Warehouse>(true)) harvests += yard->harvestsReceived;
+        for (ProductOutArea* area : o.getComponentsInChildren<ProductOutArea>(true))
+            sold += area->productsSold;
+        for (TruckManager* line : o.getComponentsInChildren<TruckManager>(true)) orders += line->ordersPaid;
+    }
     return "summary: balance=" + std::to_string(balance) + " harvests=" + std::to_string(harvests) +
            " sold=" + std::to_string(sold) + " orders=" + std::to_string(orders);
 }
 
-int runGame(const Options& options) {
+int runGame(const Options& options, const WindowOpener& openWindow) {
     if (options.help) {
         std::cout << usage();
         return 0;
@@ -152,27 +182,42 @@ int runGame(const Options& options) {
         std::cerr << "farmstead: the content cannot be used: " << world->contentError() << "\n";
         return 2;
     }
-    if (!options.headless)
-        std::cout << "farmstead: there is no window yet; playing headless instead (see --help)\n";
+    std::unique_ptr<GameWindow> window;
+    if (!options.headless) {
+        std::string error = "this build has no window; run with --headless";
+        if (openWindow) window = openWindow(*world, options, error);
+        if (!window) {
+            std::cerr << "farmstead: " << error << "\n";
+            return 1;
+        }
+    }
     const double seconds = options.seconds.value_or(10.0);
 
     engine::HeadlessPlatform platform;
-    world->setPlatform(&platform);
+    world->setPlatform(window ? static_cast<engine::Platform*>(window.get()) : &platform);
     Autoplay autoplay;
-    if (options.autoplay) platform.onPollInput = [&autoplay](engine::World& w) { autoplay.drive(w); };
+    if (options.autoplay)
+        (window ? window->onPollInput : platform.onPollInput) = [&autoplay](engine::World& w) {
+            autoplay.drive(w);
+        };
     if (!world->openScene(buildList().front())) {
         std::cerr << "farmstead: " << world->contentError() << "\n";
         return 2;
     }
     std::cout << "farmstead: scene \"" << world->activeScene().name() << "\" opened\n";
     std::string lastScene = world->activeScene().name();
-    platform.run(*world, seconds, [&] {
+    const auto stop = [&] {
         if (world->activeScene().name() != lastScene) {
             lastScene = world->activeScene().name();
             std::printf("farmstead: %.2f s: scene \"%s\" shown\n", world->time().time, lastScene.c_str());
         }
         return !world->contentError().empty();
-    });
+    };
+    int status = 0;
+    if (window)
+        status = window->run(*world, options.seconds, stop);
+    else
+        platform.run(*world, seconds, stop);
     if (!world->contentError().empty()) {
         std::cerr << "farmstead: " << world->contentError() << "\n";
         return 2;
@@ -185,9 +230,10 @@ int runGame(const Options& options) {
         std::cout << "farmstead: balance " << DataManager::MoneyFormatting(data->currentMoney) << "\n";
     world->quit();
     std::printf("farmstead: %.2f game seconds played in %ld frames; saved to %s\n", world->time().time,
-                platform.framesDrawn(), (dataDir / "prefs.sqlite3").string().c_str());
+                window ? window->framesDrawn() : platform.framesDrawn(),
+                (dataDir / "prefs.sqlite3").string().c_str());
     std::cout << runSummary(*world) << std::endl;
-    return 0;
+    return status;
 }
 
 } // namespace farmstead

@@ -4,7 +4,11 @@
 set -euo pipefail
 
 packages=(g++ cmake ninja-build pkg-config libsqlite3-dev libglm-dev nlohmann-json3-dev
-          libgtest-dev libgmock-dev libbenchmark-dev)
+          libgtest-dev libgmock-dev libbenchmark-dev
+          # the window: SDL2, OpenGL through libepoxy, stb for text and PNGs, the interface font
+          libsdl2-dev libepoxy-dev libstb-dev fonts-dejavu-core
+          # drawing without a screen (the render tests): a virtual X display and Mesa's software GL
+          xvfb xauth libgl1-mesa-dri libglx-mesa0)
 
 missing=()
 for p in "${packages[@]}"; do

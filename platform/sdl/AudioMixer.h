@@ -1,0 +1,69 @@
+// Turns what the audio players were asked to do into voices and mixes them. Each frame
+// `update` reads every player's new play records and its looping state; the audio device
+// calls `mix` for the next samples. The device wraps both in its lock.
+#pragma once
+
+#include "platform/sdl/SoundSynth.h"
+
+#include "engine/AudioPlayer.h"
+#include "engine/Handle.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class World;
+
+class AudioMixer {
+public:
+    explicit AudioMixer(int sampleRate = 48000);
+
+    // Makes every sound the game names in advance (the device has not started yet).
+    void prepareKnownClips();
+    void update(World& world);
+    // Adds the next `frames` stereo frames (interleaved left, right) into `out`, which the
+    // caller has cleared.
+    void mix(float* out, int frames);
+
+    // While paused (the game is in the background) nothing is mixed and positions hold.
+    void setPaused(bool paused) { paused_ = paused; }
+    int sampleRate() const { return synth_.sampleRate(); }
+    std::size_t voiceCount() const { return voices_.size(); }
+    // The samples of a clip's sound, made on first use.
+    std::shared_ptr<const std::vector<float>> sound(const std::string& clipName);
+
+    // Plays older than this when first seen are skipped (the window was in the background).
+    static constexpr double kStaleSeconds = 0.25;
+    static constexpr std::size_t kMaxVoices = 32;
+
+private:
+    struct Voice {
+        std::shared_ptr<const std::vector<float>> samples;
+        double position = 0.0;
+        float rate = 1.0f;
+        float volume = 1.0f;
+        bool loop = false;
+        bool paused = false;
+        const AudioPlayer* owner = nullptr; // the player whose own clip this is; null for one-shots
+    };
+    struct Tracked {
+        Ref<AudioPlayer> player;
+        std::size_t seen = 0;
+        bool live = false;
+    };
+
+    void start(const PlayRecord& record, const AudioPlayer* owner, bool loop);
+    Voice* ownVoice(const AudioPlayer* owner);
+    void stopOwnVoice(const AudioPlayer* owner);
+
+    SoundSynth synth_;
+    std::map<std::string, std::shared_ptr<const std::vector<float>>> sounds_;
+    std::map<const AudioPlayer*, Tracked> tracked_;
+    std::vector<Voice> voices_;
+    bool paused_ = false;
+};
+
+} // namespace engine

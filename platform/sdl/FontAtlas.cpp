@@ -1,0 +1,191 @@
+// Bakes the glyphs the game's texts use (ASCII, Latin-1 and a few signs) with stb_truetype's
+// signed distance fields, packed on shelves into one texture.
+#include "platform/sdl/FontAtlas.h"
+
+#include <stb_truetype.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+namespace engine {
+
+namespace {
+
+constexpr float kBakeSize = 48.0f; // em in pixels of the baked glyphs
+constexpr int kPadding = 6;        // texels of field around each glyph
+constexpr int kAtlasWidth = 1024;
+
+std::vector<char32_t> codePoints() {
+    std::vector<char32_t> list;
+    for (char32_t c = 32; c < 127; ++c) list.push_back(c);
+    for (char32_t c = 160; c < 256; ++c) list.push_back(c);
+    for (char32_t c : {U'\u2022', U'\u2026', U'\u20AC', U'\u2191', U'\u2193', U'\u2713', U'\u00D7'})
+        list.push_back(c);
+    return list;
+}
+
+} // namespace
+
+struct FontAtlas::Impl {
+    std::vector<unsigned char> file;
+    stbtt_fontinfo info{};
+    float scale = 1.0f;
+};
+
+FontAtlas::FontAtlas() : impl_(std::make_unique<Impl>()) {
+}
+FontAtlas::~FontAtlas() = default;
+
+std::unique_ptr<FontAtlas> FontAtlas::load(const std::string& path, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "the font " + path + " cannot be read (install fonts-dejavu-core, or set FARMSTEAD_FONT)";
+        return nullptr;
+    }
+    std::unique_ptr<FontAtlas> atlas(new FontAtlas());
+    Impl& impl = *atlas->impl_;
+    impl.file.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    const int offset = impl.file.empty() ? -1 : stbtt_GetFontOffsetForIndex(impl.file.data(), 0);
+    if (offset < 0 || !stbtt_InitFont(&impl.info, impl.file.data(), offset)) {
+        error = "the font " + path + " is not a TrueType font";
+        return nullptr;
+    }
+    impl.scale = stbtt_ScaleForMappingEmToPixels(&impl.info, kBakeSize);
+    int ascent = 0, descent = 0, gap = 0;
+    stbtt_GetFontVMetrics(&impl.info, &ascent, &descent, &gap);
+    const float emPerUnit = impl.scale / kBakeSize;
+    atlas->ascent_ = static_cast<float>(ascent) * emPerUnit;
+    atlas->descent_ = static_cast<float>(descent) * emPerUnit;
+    atlas->lineHeight_ = static_cast<float>(ascent - descent + gap) * emPerUnit;
+    atlas->fieldRange_ = static_cast<float>(kPadding) / kBakeSize;
+
+    struct Baked {
+        char32_t c;
+        Glyph glyph;
+        unsigned char* bitmap = nullptr;
+        int w = 0, h = 0, x = 0, y = 0;
+    };
+    std::vector<Baked> baked;
+    for (char32_t c : codePoints()) {
+        const int index = stbtt_FindGlyphIndex(&impl.info, static_cast<int>(c));
+        if (index == 0 && c != U' ') continue;
+        Baked b{c, {}, nullptr, 0, 0, 0, 0};
+        int advance = 0, bearing = 0;
+        stbtt_GetGlyphHMetrics(&impl.info, index, &advance, &bearing);
+        b.glyph.index = index;
+        b.glyph.advance = static_cast<float>(advance) * emPerUnit;
+        int xoff = 0, yoff = 0;
+        b.bitmap = stbtt_GetGlyphSDF(&impl.info, impl.scale, index, kPadding, 128,
+                                     128.0f / static_cast<float>(kPadding), &b.w, &b.h, &xoff, &yoff);
+        if (b.bitmap) {
+            // stb's offsets point down from the baseline to the bitmap's top row.
+            b.glyph.offset = vec2(static_cast<float>(xoff), -static_cast<float>(yoff + b.h)) / kBakeSize;
+            b.glyph.size = vec2(static_cast<float>(b.w), static_cast<float>(b.h)) / kBakeSize;
+        }
+        baked.push_back(b);
+    }
+    // Shelves, tallest glyphs first.
+    std::vector<Baked*> order;
+    for (Baked& b : baked) order.push_back(&b);
+    std::stable_sort(order.begin(), order.end(), [](const Baked* a, const Baked* b) { return a->h > b->h; });
+    int x = 0, y = 0, shelf = 0;
+    for (Baked* b : order) {
+        if (!b->bitmap) continue;
+        if (x + b->w > kAtlasWidth) {
+            x = 0;
+            y += shelf + 1;
+            shelf = 0;
+        }
+        b->x = x;
+        b->y = y;
+        x += b->w + 1;
+        shelf = std::max(shelf, b->h);
+    }
+    int height = 1;
+    while (height < y + shelf) height *= 2;
+    atlas->width_ = kAtlasWidth;
+    atlas->height_ = height;
+    atlas->pixels_.assign(static_cast<std::size_t>(kAtlasWidth * height), 0);
+    for (Baked& b : baked) {
+        if (b.bitmap) {
+            for (int row = 0; row < b.h; ++row)
+                std::copy_n(b.bitmap + row * b.w, b.w,
+                            atlas->pixels_.begin() + (b.y + row) * kAtlasWidth + b.x);
+            stbtt_FreeSDF(b.bitmap, nullptr);
+            const vec2 texel(1.0f / static_cast<float>(kAtlasWidth), 1.0f / static_cast<float>(height));
+            b.glyph.uvMin = vec2(static_cast<float>(b.x), static_cast<float>(b.y)) * texel;
+            b.glyph.uvMax = vec2(static_cast<float>(b.x + b.w), static_cast<float>(b.y + b.h)) * texel;
+        }
+        atlas->glyphs_[b.c] = b.glyph;
+    }
+    return atlas;
+}
+
+char32_t FontAtlas::nextCodePoint(std::string_view s, std::size_t& i) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+    const unsigned char c = byte(i++);
+    if (c < 0x80) return c;
+    int extra = 0;
+    char32_t cp = 0;
+    if ((c & 0xE0) == 0xC0) {
+        extra = 1;
+        cp = c & 0x1F;
+    } else if ((c & 0xF0) == 0xE0) {
+        extra = 2;
+        cp = c & 0x0F;
+    } else if ((c & 0xF8) == 0xF0) {
+        extra = 3;
+        cp = c & 0x07;
+    } else {
+        return U'?';
+    }
+    for (int k = 0; k < extra; ++k) {
+        if (i >= s.size() || (byte(i) & 0xC0) != 0x80) return U'?';
+        cp = (cp << 6) | (byte(i++) & 0x3F);
+    }
+    return cp;
+}
+
+const FontAtlas::Glyph* FontAtlas::glyph(char32_t c) const {
+    if (auto it = glyphs_.find(c); it != glyphs_.end()) return &it->second;
+    if (auto it = glyphs_.find(U'?'); it != glyphs_.end()) return &it->second;
+    return nullptr;
+}
+
+float FontAtlas::kerning(const Glyph& a, const Glyph& b) const {
+    return static_cast<float>(stbtt_GetGlyphKernAdvance(&impl_->info, a.index, b.index)) * impl_->scale /
+           kBakeSize;
+}
+
+float FontAtlas::lineWidth(std::string_view line, float size) const {
+    float pen = 0.0f;
+    const Glyph* previous = nullptr;
+    for (std::size_t i = 0; i < line.size();) {
+        const Glyph* g = glyph(nextCodePoint(line, i));
+        if (!g) continue;
+        if (previous) pen += kerning(*previous, *g);
+        pen += g->advance;
+        previous = g;
+    }
+    return pen * size;
+}
+
+void FontAtlas::layoutLine(std::string_view line, float size, vec2 origin,
+                           std::vector<GlyphQuad>& out) const {
+    float pen = 0.0f;
+    const Glyph* previous = nullptr;
+    for (std::size_t i = 0; i < line.size();) {
+        const Glyph* g = glyph(nextCodePoint(line, i));
+        if (!g) continue;
+        if (previous) pen += kerning(*previous, *g);
+        if (g->size.x > 0) {
+            const vec2 min = origin + (vec2(pen, 0) + g->offset) * size;
+            out.push_back({min, min + g->size * size, g->uvMin, g->uvMax});
+        }
+        pen += g->advance;
+        previous = g;
+    }
+}
+
+} // namespace engine

@@ -1,0 +1,34 @@
+// A new play shows as a higher play count (particles) or a longer list of clips played.
+#include "platform/sdl/PlayTracker.h"
+
+namespace engine {
+
+double PlayTracker::since(const Handled& target, std::size_t plays, double now) {
+    auto [it, fresh] = entries_.try_emplace(&target);
+    Entry& e = it->second;
+    if (fresh || e.target.getHandled() != &target || e.plays != plays) {
+        e.target.setHandled(&target);
+        e.plays = plays;
+        e.startedAt = now;
+    }
+    return now - e.startedAt;
+}
+
+double PlayTracker::sinceParticlePlay(const ParticleEffect& effect, double now) {
+    return since(effect, static_cast<std::size_t>(effect.playCount), now);
+}
+
+double PlayTracker::sinceClipPlay(const ClipPlayer& player, double now) {
+    return since(player, player.played.size(), now);
+}
+
+void PlayTracker::prune() {
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        if (it->second.target.getHandled() != it->first)
+            it = entries_.erase(it);
+        else
+            ++it;
+    }
+}
+
+} // namespace engine

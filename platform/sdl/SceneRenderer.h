@@ -1,0 +1,42 @@
+// Draws a SceneDrawList: the soft ground, solid meshes, ground cover, blob shadows, see-through
+// meshes and particles, each list in one instanced draw per primitive.
+#pragma once
+
+#include "platform/sdl/CameraView.h"
+#include "platform/sdl/GlProgram.h"
+#include "platform/sdl/SceneDrawList.h"
+
+#include <array>
+#include <filesystem>
+#include <string>
+
+namespace engine {
+
+class SceneRenderer {
+public:
+    SceneRenderer() = default;
+    ~SceneRenderer();
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+    // Needs a current GL context. False with `error` set when a shader cannot be used.
+    bool init(const std::filesystem::path& shaderFolder, std::string& error);
+    // Returns the number of draw calls made.
+    int draw(const SceneDrawList& list, const CameraView& view, Color background);
+
+private:
+    struct Mesh {
+        unsigned vao = 0, vbo = 0;
+        int vertexCount = 0;
+    };
+    int drawInstances(Primitive primitive, const std::vector<MeshInstance>& instances, std::size_t& offset);
+
+    GlProgram meshProgram_, backgroundProgram_;
+    std::array<Mesh, kPrimitiveCount> meshes_{};
+    unsigned instanceBuffer_ = 0;
+    unsigned emptyVao_ = 0;
+    std::vector<MeshInstance> upload_;
+    int worldToClip_ = -1, toLight_ = -1, toCamera_ = -1, screen_ = -1, backgroundColor_ = -1;
+};
+
+} // namespace engine

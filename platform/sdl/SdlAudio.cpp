@@ -1,0 +1,63 @@
+// SDL's audio thread only ever runs `mix`, under the device lock the frame loop also takes.
+#include "platform/sdl/SdlAudio.h"
+
+#include "engine/Log.h"
+
+#include <SDL.h>
+
+#include <cstring>
+#include <string>
+
+namespace engine {
+
+SdlAudio::~SdlAudio() {
+    if (device_) SDL_CloseAudioDevice(device_);
+    if (SDL_WasInit(SDL_INIT_AUDIO)) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool SdlAudio::open(Log& log) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        log.info(std::string("no audio device (") + SDL_GetError() + "): the game runs silent");
+        return false;
+    }
+    SDL_AudioSpec want{};
+    want.freq = mixer_.sampleRate();
+    want.format = AUDIO_F32SYS;
+    want.channels = 2;
+    want.samples = 1024;
+    want.callback = &SdlAudio::callback;
+    want.userdata = this;
+    SDL_AudioSpec got{};
+    // Sounds are made before the device starts asking for them.
+    mixer_.prepareKnownClips();
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &got, 0);
+    if (device_ == 0) {
+        log.info(std::string("no audio device (") + SDL_GetError() + "): the game runs silent");
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    SDL_PauseAudioDevice(device_, 0);
+    return true;
+}
+
+void SdlAudio::update(World& world) {
+    if (!device_) return;
+    SDL_LockAudioDevice(device_);
+    mixer_.update(world);
+    SDL_UnlockAudioDevice(device_);
+}
+
+void SdlAudio::setPaused(bool paused) {
+    if (!device_) return;
+    SDL_LockAudioDevice(device_);
+    mixer_.setPaused(paused);
+    SDL_UnlockAudioDevice(device_);
+}
+
+void SdlAudio::callback(void* self, std::uint8_t* stream, int bytes) {
+    std::memset(stream, 0, static_cast<std::size_t>(bytes));
+    auto* audio = static_cast<SdlAudio*>(self);
+    audio->mixer_.mix(reinterpret_cast<float*>(stream), bytes / static_cast<int>(2 * sizeof(float)));
+}
+
+} // namespace engine

@@ -1,0 +1,36 @@
+// The audio device: SDL calls back for samples, the mixer fills them. Without a device the
+// game runs silent and says so once in the log.
+#pragma once
+
+#include "platform/sdl/AudioMixer.h"
+
+#include <cstdint>
+
+namespace engine {
+
+class Log;
+class World;
+
+class SdlAudio {
+public:
+    SdlAudio() = default;
+    ~SdlAudio();
+    SdlAudio(const SdlAudio&) = delete;
+    SdlAudio& operator=(const SdlAudio&) = delete;
+
+    // False (after one log line) when there is no device; the game then runs silent.
+    bool open(Log& log);
+    bool isOpen() const { return device_ != 0; }
+    // Once per frame: the players' news reaches the voices.
+    void update(World& world);
+    // The game went to the background or came back.
+    void setPaused(bool paused);
+
+private:
+    static void callback(void* self, std::uint8_t* stream, int bytes);
+
+    AudioMixer mixer_;
+    std::uint32_t device_ = 0;
+};
+
+} // namespace engine

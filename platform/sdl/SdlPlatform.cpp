@@ -1,0 +1,383 @@
+// The window loop: events at the start of the world's frame, drawing and the swap at its end,
+// then a sleep to hold 60 frames a second when the swap does not wait for the display.
+#include "platform/sdl/SdlPlatform.h"
+
+#include "platform/sdl/CanvasFit.h"
+#include "platform/sdl/FontAtlas.h"
+#include "platform/sdl/SceneRenderer.h"
+#include "platform/sdl/Screenshot.h"
+#include "platform/sdl/SdlAudio.h"
+#include "platform/sdl/SdlHaptics.h"
+#include "platform/sdl/UiRenderer.h"
+
+#include "engine/Camera.h"
+#include "engine/SceneObject.h"
+#include "engine/World.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <iostream>
+
+namespace engine {
+
+namespace {
+
+constexpr double kFrameSeconds = 1.0 / 60.0;
+// Frames that take this long on average need no sleep to hold 60 a second.
+constexpr double kBusySeconds = 0.015;
+
+std::string fromEnvironment(const char* name, const std::string& given, const char* fallback) {
+    if (!given.empty()) return given;
+    if (const char* v = std::getenv(name); v && *v) return v;
+    return fallback;
+}
+
+double nowSeconds() {
+    return static_cast<double>(SDL_GetPerformanceCounter()) /
+           static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+std::string keyName(SDL_Keycode key) {
+    std::string name = SDL_GetKeyName(key);
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return name;
+}
+
+} // namespace
+
+SdlPlatform::SdlPlatform(World& world, SdlSettings settings) : world_(world), settings_(std::move(settings)) {
+}
+
+std::unique_ptr<SdlPlatform> SdlPlatform::open(World& world, const SdlSettings& settings,
+                                               std::string& error) {
+    std::unique_ptr<SdlPlatform> p(new SdlPlatform(world, settings));
+    if (!p->start(error)) return nullptr;
+    return p;
+}
+
+bool SdlPlatform::start(std::string& error) {
+    const std::string fontFile = fromEnvironment("FARMSTEAD_FONT", settings_.fontFile, FARMSTEAD_FONT_FILE);
+    const std::filesystem::path shaders =
+        fromEnvironment("FARMSTEAD_SHADERS", settings_.shaderFolder.string(), FARMSTEAD_SHADER_DIR);
+
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = std::string("cannot open a window, there is no display (") + SDL_GetError() +
+                "); run with --headless to play without one";
+        return false;
+    }
+    // Without a display SDL falls back to drawing off screen, where nobody would see the game;
+    // that only counts when asked for by name (SDL_VIDEODRIVER=offscreen).
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
+        error =
+            "cannot open a window, there is no display (DISPLAY and WAYLAND_DISPLAY are unset or unusable); "
+            "run with --headless to play without one";
+        return false;
+    }
+    font_ = FontAtlas::load(fontFile, error);
+    if (!font_) return false;
+
+    // Four samples smooth the figures' edges on a graphics card. A software renderer (Mesa's
+    // llvmpipe, as in CI) would spend a third of its frame on them and miss 60 frames a
+    // second, so it does without; FARMSTEAD_MSAA=<samples> decides instead.
+    const char* msaa = std::getenv("FARMSTEAD_MSAA");
+    const int askedSamples = msaa && *msaa ? std::clamp(std::atoi(msaa), 0, 16) : -1;
+    if (!createWindow(askedSamples > 0 ? askedSamples : 0)) {
+        error = std::string("cannot open a window with OpenGL 3.3 (") + SDL_GetError() +
+                "); run with --headless to play without one";
+        return false;
+    }
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string rendererName = renderer ? renderer : "an unknown renderer";
+    const bool software = rendererName.find("llvmpipe") != std::string::npos ||
+                          rendererName.find("softpipe") != std::string::npos ||
+                          rendererName.find("Software") != std::string::npos;
+    if (askedSamples < 0 && !software) {
+        destroyWindow();
+        if (!createWindow(4)) {
+            error = std::string("cannot open a window with OpenGL 3.3 (") + SDL_GetError() +
+                    "); run with --headless to play without one";
+            return false;
+        }
+    }
+    SDL_ShowWindow(window_);
+    if (epoxy_gl_version() < 33) {
+        error = "the display's OpenGL is older than 3.3; run with --headless to play without a window";
+        return false;
+    }
+    // Screenshots run as fast as frames draw; play waits for the display.
+    SDL_GL_SetSwapInterval(settings_.screenshotFile.empty() ? 1 : 0);
+
+    scene_ = std::make_unique<SceneRenderer>();
+    if (!scene_->init(shaders, error)) return false;
+    ui_ = std::make_unique<UiRenderer>();
+    if (!ui_->init(shaders, *font_, error)) return false;
+
+    audio_ = std::make_unique<SdlAudio>();
+    audio_->open(world_.log());
+    haptics_ = std::make_unique<SdlHaptics>();
+    haptics_->open(world_.log());
+    world_.haptics().setBackend(haptics_.get());
+
+    GLint samples = 0;
+    glGetIntegerv(GL_SAMPLES, &samples);
+    world_.log().info("window: OpenGL " + std::to_string(epoxy_gl_version() / 10) + "." +
+                      std::to_string(epoxy_gl_version() % 10) + " on " + rendererName + ", " +
+                      std::to_string(samples) + " samples per pixel");
+    screenshotDue_ = !settings_.screenshotFile.empty();
+    SDL_GL_GetDrawableSize(window_, &drawableWidth_, &drawableHeight_);
+    world_.screen() = {std::max(drawableWidth_, 1), std::max(drawableHeight_, 1)};
+    return true;
+}
+
+bool SdlPlatform::createWindow(int samples) {
+    // Hidden until the renderer is known, so a second try does not flash on screen.
+    for (int tries : {samples, 0}) {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, tries > 0 ? 1 : 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, tries);
+        window_ = SDL_CreateWindow("Farmstead", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   std::max(settings_.width, 64), std::max(settings_.height, 64),
+                                   SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                                       SDL_WINDOW_HIDDEN);
+        if (window_) context_ = SDL_GL_CreateContext(window_);
+        if (context_) return true;
+        destroyWindow();
+        if (tries == 0) break;
+    }
+    return false;
+}
+
+void SdlPlatform::destroyWindow() {
+    if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+    if (window_) SDL_DestroyWindow(window_);
+    context_ = nullptr;
+    window_ = nullptr;
+}
+
+SdlPlatform::~SdlPlatform() {
+    if (haptics_) world_.haptics().setBackend(nullptr);
+    audio_.reset();
+    haptics_.reset();
+    // GL objects go while their context is still current.
+    ui_.reset();
+    scene_.reset();
+    destroyWindow();
+    SDL_Quit();
+}
+
+vec2 SdlPlatform::windowToScreen(float x, float y) const {
+    int w = 1, h = 1;
+    SDL_GetWindowSize(window_, &w, &h);
+    const float sx = static_cast<float>(drawableWidth_) / static_cast<float>(std::max(w, 1));
+    const float sy = static_cast<float>(drawableHeight_) / static_cast<float>(std::max(h, 1));
+    // SDL counts from the top; the engine from the bottom.
+    return {x * sx, static_cast<float>(drawableHeight_) - y * sy};
+}
+
+void SdlPlatform::setMinimised(World& world, bool minimised) {
+    if (minimised == minimised_) return;
+    minimised_ = minimised;
+    pauseDelivered_ = false;
+    if (minimised) pointer_.cancelAll(world);
+    world.applicationPause(minimised);
+    if (audio_) audio_->setPaused(minimised);
+}
+
+void SdlPlatform::handle(World& world, const SDL_Event& e) {
+    switch (e.type) {
+    case SDL_QUIT:
+    case SDL_APP_TERMINATING:
+        quit_ = true;
+        break;
+    case SDL_APP_WILLENTERBACKGROUND:
+        setMinimised(world, true);
+        break;
+    case SDL_APP_DIDENTERFOREGROUND:
+        setMinimised(world, false);
+        break;
+    case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            world.applicationFocus(true);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            pointer_.cancelAll(world);
+            world.applicationFocus(false);
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            setMinimised(world, true);
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_SHOWN:
+            setMinimised(world, false);
+            break;
+        default:
+            break;
+        }
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
+            SDL_CaptureMouse(SDL_TRUE);
+            pointer_.press(world, PointerInput::kMouse,
+                           windowToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+        }
+        break;
+    case SDL_MOUSEMOTION:
+        if (e.motion.which != SDL_TOUCH_MOUSEID)
+            pointer_.move(world, PointerInput::kMouse,
+                          windowToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
+            SDL_CaptureMouse(SDL_FALSE);
+            pointer_.release(world, PointerInput::kMouse,
+                             windowToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+        }
+        break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+        // Fingers come in window fractions from the top left.
+        const vec2 at(e.tfinger.x * static_cast<float>(drawableWidth_),
+                      (1.0f - e.tfinger.y) * static_cast<float>(drawableHeight_));
+        const auto id = static_cast<std::int64_t>(e.tfinger.fingerId);
+        if (e.type == SDL_FINGERDOWN)
+            pointer_.press(world, id, at);
+        else if (e.type == SDL_FINGERMOTION)
+            pointer_.move(world, id, at);
+        else
+            pointer_.release(world, id, at);
+        break;
+    }
+    case SDL_KEYDOWN:
+        if (!e.key.repeat) world.input().keysDown.insert(keyName(e.key.keysym.sym));
+        break;
+    case SDL_KEYUP:
+        world.input().keysDown.erase(keyName(e.key.keysym.sym));
+        break;
+    case SDL_CONTROLLERDEVICEADDED:
+        if (haptics_) haptics_->deviceAdded(e.cdevice.which, world.log());
+        break;
+    default:
+        break;
+    }
+}
+
+void SdlPlatform::pollInput(World& world) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) handle(world, e);
+    SDL_GL_GetDrawableSize(window_, &drawableWidth_, &drawableHeight_);
+    world.screen() = {std::max(drawableWidth_, 1), std::max(drawableHeight_, 1)};
+    const Uint8* keys = SDL_GetKeyboardState(nullptr);
+    const auto down = [&](SDL_Scancode a, SDL_Scancode b) { return keys[a] || keys[b] ? 1.0f : 0.0f; };
+    const vec2 direction(down(SDL_SCANCODE_RIGHT, SDL_SCANCODE_D) - down(SDL_SCANCODE_LEFT, SDL_SCANCODE_A),
+                         down(SDL_SCANCODE_UP, SDL_SCANCODE_W) - down(SDL_SCANCODE_DOWN, SDL_SCANCODE_S));
+    pointer_.keyboard(world, direction);
+}
+
+void SdlPlatform::draw(World& world) {
+    const double start = nowSeconds();
+    if (audio_) audio_->update(world);
+    if (minimised_) {
+        pauseDelivered_ = true;
+        return;
+    }
+    const int w = std::max(drawableWidth_, 1), h = std::max(drawableHeight_, 1);
+    glViewport(0, 0, w, h);
+    int calls = 0;
+    Camera* camera = Camera::main(world);
+    const CameraView view = camera ? CameraView::of(*camera, w, h) : CameraView{};
+    if (camera) {
+        sceneList_.gather(world, view, plays_);
+        calls += scene_->draw(sceneList_, view, camera->background);
+    } else {
+        sceneList_.clear();
+        glClearColor(0.2f, 0.22f, 0.25f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    uiList_.clear();
+    if (camera) uiList_.gatherWorldLabels(sceneList_.labels, view, *font_);
+    const CanvasFit fit = CanvasFit::forScreen(w, h);
+    uiList_.gatherCanvases(world, fit, *font_, plays_, pointer_.heldButton());
+    if (SceneObject* o = world.findWithTag("Joystick"))
+        if (auto* stick = o->getComponent<Joystick>(); stick && stick->isActiveAndEnabled())
+            uiList_.joystick(*stick);
+    calls += ui_->draw(uiList_, vec2(static_cast<float>(w), static_cast<float>(h)));
+    if (world.time().frameCount % 120 == 0) plays_.prune();
+
+    if (screenshotDue_ && elapsed_ + 1e-9 >= settings_.screenshotAfter) {
+        screenshotDue_ = false;
+        if (Screenshot::write(settings_.screenshotFile, w, h, screenshotError_)) screenshotTaken_ = true;
+    }
+    SDL_GL_SwapWindow(window_);
+    ++framesDrawn_;
+    sample_.drawMs = (nowSeconds() - start) * 1000.0;
+    sample_.drawCalls = calls;
+    sample_.instances = sceneList_.instanceCount() + uiList_.quads().size();
+}
+
+int SdlPlatform::run(World& world, std::optional<double> seconds, const std::function<bool()>& stop) {
+    const bool fixedStep = !settings_.screenshotFile.empty();
+    double last = nowSeconds();
+    double due = last; // when the next frame should start, on a steady 60 a second
+    while (!quit_) {
+        if (minimised_ && pauseDelivered_) {
+            // In the background nothing runs; wait for the window to come back.
+            SDL_Event e;
+            if (SDL_WaitEventTimeout(&e, 200)) handle(world, e);
+            last = nowSeconds();
+            continue;
+        }
+        const double frameStart = nowSeconds();
+        const double dt = fixedStep ? kFrameSeconds : std::clamp(frameStart - last, 0.0, 0.25);
+        last = frameStart;
+        elapsed_ += dt;
+        sample_ = FrameSample{};
+        world.frame(static_cast<float>(dt));
+        const double frameEnd = nowSeconds();
+        if (settings_.profile && !minimised_) {
+            sample_.updateMs = std::max(0.0, (frameEnd - frameStart) * 1000.0 - sample_.drawMs);
+            stats_.add(world.activeScene().name(), sample_);
+        }
+        if (stop && stop()) break;
+        if (!screenshotError_.empty()) {
+            std::cerr << "farmstead: " << screenshotError_ << "\n";
+            return 1;
+        }
+        if (screenshotTaken_) break;
+        if (seconds && elapsed_ + 1e-9 >= *seconds) break;
+        if (!fixedStep) {
+            // Hold 60 frames a second. A frame that, swap included, already takes a 60th of a
+            // second is either waiting for the display (vsync) or as fast as it gets: no sleep.
+            // Otherwise (no vsync, as under Xvfb, or a faster display) sleep to a steady schedule;
+            // a frame that ran late moves the schedule, it is not caught up.
+            busySeconds_ += (frameEnd - frameStart - busySeconds_) * 0.1;
+            due += kFrameSeconds;
+            const double now = nowSeconds();
+            if (due < now - kFrameSeconds || busySeconds_ > kBusySeconds)
+                due = now;
+            else if (due > now)
+                SDL_Delay(static_cast<Uint32>((due - now) * 1000.0));
+        }
+    }
+    if (settings_.profile) std::cout << stats_.report();
+    if (screenshotDue_ && !quit_) {
+        std::cerr << "farmstead: no screenshot was written: the run ended after " << elapsed_
+                  << " s, before the " << settings_.screenshotAfter << " s of --after\n";
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace engine

@@ -1,0 +1,291 @@
+// Canvas layout comes from UiRect boxes; on top of them the platform poses what the clip
+// players name (a selected farm button grows, the cloud curtain sweeps across) and what the
+// finger does (a held button dips), and dims buttons that cannot be pressed.
+#include "platform/sdl/UiDrawList.h"
+
+#include "platform/sdl/FontAtlas.h"
+#include "platform/sdl/PlayTracker.h"
+
+#include "engine/ClipPlayer.h"
+#include "engine/SceneObject.h"
+#include "engine/World.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <sstream>
+
+namespace engine {
+
+namespace {
+
+// canvas' = canvas * scale + shift, carried down the tree.
+struct Pose {
+    vec2 scale{1, 1};
+    vec2 shift{0, 0};
+    float dim = 1.0f;
+    vec2 apply(vec2 p) const { return p * scale + shift; }
+    // This pose after scaling by s about the point c.
+    Pose scaledAbout(vec2 c, vec2 s) const {
+        Pose p = *this;
+        p.shift = (c * (vec2(1.0f) - s)) * scale + shift;
+        p.scale = s * scale;
+        return p;
+    }
+};
+
+float easeOutBack(float t) {
+    const float c = 1.7f, u = t - 1.0f;
+    return 1.0f + (c + 1.0f) * u * u * u + c * u * u;
+}
+
+float smooth(float t) {
+    t = std::clamp(t, 0.0f, 1.0f);
+    return t * t * (3.0f - 2.0f * t);
+}
+
+bool contains(const std::string& s, const char* part) {
+    return s.find(part) != std::string::npos;
+}
+
+// What a clip player's current clip does to its widget. The clip names are the ones the
+// game's content uses for its interface animations.
+struct ClipPose {
+    float scale = 1.0f;
+    float highlight = 0.0f;
+    bool curtain = false;
+    bool curtainToLeft = false;
+    float progress = 0.0f;
+};
+
+ClipPose poseOf(const ClipPlayer& player, double since) {
+    ClipPose pose;
+    const std::string& clip = player.current();
+    if (clip.empty()) return pose;
+    const bool playing = player.isPlaying();
+    const float t =
+        player.clipLength > 0 ? std::clamp(static_cast<float>(since) / player.clipLength, 0.0f, 1.0f) : 1.0f;
+    pose.progress = playing ? t : 1.0f;
+    if (contains(clip, "UnSelected")) {
+        pose.scale = playing ? 1.12f - 0.12f * smooth(t) : 1.0f;
+    } else if (contains(clip, "Selected")) {
+        pose.scale = playing ? 1.0f + 0.12f * easeOutBack(t) : 1.12f;
+        pose.highlight = playing ? t : 1.0f;
+    } else if (contains(clip, "CloudAni") && playing) {
+        pose.curtain = true;
+        pose.curtainToLeft = contains(clip, "RightToLeft");
+    }
+    return pose;
+}
+
+bool hasShadow(Sprite s) {
+    switch (s) {
+    case Sprite::Panel:
+    case Sprite::FarmButton:
+    case Sprite::Gear:
+    case Sprite::Income:
+    case Sprite::Close:
+    case Sprite::SwitchKnob:
+    case Sprite::StickKnob:
+        return true;
+    default:
+        return false;
+    }
+}
+
+float luminance(Color c) {
+    return 0.3f * c.x + 0.59f * c.y + 0.11f * c.z;
+}
+
+std::vector<std::string_view> lines(std::string_view text) {
+    std::vector<std::string_view> out;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= text.size(); ++i)
+        if (i == text.size() || text[i] == '\n') {
+            out.push_back(text.substr(start, i - start));
+            start = i + 1;
+        }
+    return out;
+}
+
+struct CanvasWalker {
+    UiDrawList& list;
+    const CanvasFit& fit;
+    const FontAtlas& font;
+    PlayTracker& plays;
+    const Button* held;
+    double now;
+
+    void visit(Transform& t, Pose pose) {
+        SceneObject& o = t.object();
+        if (!o.activeInHierarchy() || o.isDestroyed()) return;
+        if (auto* rect = o.getComponent<UiRect>(); rect && rect->isActiveAndEnabled()) {
+            const UiBox box = rect->box();
+            vec2 scale = vec2(t.localScale());
+            ClipPose clip;
+            if (auto* player = o.getComponent<ClipPlayer>()) {
+                clip = poseOf(*player, plays.sinceClipPlay(*player, now));
+                scale *= clip.scale;
+            }
+            auto* button = o.getComponent<Button>();
+            if (button && button == held) scale *= 0.93f;
+            if (scale != vec2(1.0f)) pose = pose.scaledAbout(box.centre(), scale);
+            if (button && button->isActiveAndEnabled() && !button->interactable) pose.dim *= 0.75f;
+            draw(o, box, pose, clip);
+            if (clip.curtain) curtain(clip);
+        }
+        for (Transform* child : t.children()) visit(*child, pose);
+    }
+
+    void draw(SceneObject& o, const UiBox& box, const Pose& pose, const ClipPose& clip) {
+        const vec2 min = fit.toScreen(pose.apply(box.min)), max = fit.toScreen(pose.apply(box.max));
+        for (const auto& c : o.components()) {
+            if (!c->isActiveAndEnabled()) continue;
+            if (auto* image = dynamic_cast<Image*>(c.get())) {
+                Color color = image->color;
+                color = Color(vec3(color) * pose.dim, color.w);
+                list.sprite(UiDrawList::spriteOf(image->sprite), min, max, color, image->fillAmount,
+                            clip.highlight);
+            } else if (auto* label = dynamic_cast<TextLabel*>(c.get()); label && !label->world) {
+                Color color(vec3(label->color) * pose.dim, label->color.w);
+                const float size = label->fontSize * fit.scale * pose.scale.y;
+                list.text(font, label->text, min, max, size, color);
+            }
+        }
+    }
+
+    // A bank of cloud that crosses the whole screen, covering it halfway through.
+    void curtain(const ClipPose& clip) {
+        const vec2 s = fit.screen;
+        const float from = s.x * 0.5f + s.x * 1.7f, to = s.x * 0.5f - s.x * 1.7f;
+        const float e = smooth(clip.progress);
+        const float cx = clip.curtainToLeft ? from + (to - from) * e : to + (from - to) * e;
+        const float half = s.x * 0.65f, r = s.x * 0.24f;
+        const Color white(1, 1, 1, 1);
+        list.sprite(Sprite::Rect, {cx - half, -r}, {cx + half, s.y + r}, white);
+        int row = 0;
+        for (float y = -r * 0.5f; y < s.y + r; y += r * 1.1f, ++row) {
+            const float wobble = (row % 2 ? 0.35f : -0.1f) * r;
+            for (float side : {-1.0f, 1.0f}) {
+                const vec2 c(cx + side * (half + wobble), y);
+                const float rr = r * (row % 3 == 0 ? 1.15f : 0.95f);
+                list.sprite(Sprite::Cloud, c - rr, c + rr, white);
+                const vec2 c2 = c + vec2(side * r * 0.7f, r * 0.45f);
+                list.sprite(Sprite::Cloud, c2 - rr * 0.6f, c2 + rr * 0.6f, white);
+            }
+        }
+    }
+};
+
+} // namespace
+
+Sprite UiDrawList::spriteOf(const std::string& name) {
+    static const std::map<std::string, Sprite> names = {
+        {"panel", Sprite::Panel},
+        {"bar_back", Sprite::BarBack},
+        {"bar_fill", Sprite::BarFill},
+        {"farm_button", Sprite::FarmButton},
+        {"farm_wheat", Sprite::Wheat},
+        {"farm_fish", Sprite::Fish},
+        {"farm_sheep", Sprite::Sheep},
+        {"farm_egg", Sprite::Egg},
+        {"farm_tomato", Sprite::Tomato},
+        {"farm_crab", Sprite::Crab},
+        {"lock", Sprite::Lock},
+        {"close", Sprite::Close},
+        {"dot", Sprite::Dot},
+        {"gear", Sprite::Gear},
+        {"income", Sprite::Income},
+        {"new_marker", Sprite::NewMarker},
+        {"switch_track", Sprite::SwitchTrack},
+        {"switch_knob", Sprite::SwitchKnob},
+        {"coin", Sprite::Coin},
+    };
+    auto it = names.find(name);
+    return it == names.end() ? Sprite::RoundRect : it->second;
+}
+
+void UiDrawList::sprite(Sprite sprite, vec2 min, vec2 max, Color color, float fill, float highlight) {
+    if (!(max.x > min.x && max.y > min.y) || color.w <= 0.0f) return;
+    float margin = 0.0f;
+    if (hasShadow(sprite)) {
+        margin = std::clamp(0.07f * std::min(max.x - min.x, max.y - min.y), 3.0f, 24.0f);
+        min -= margin;
+        max += margin;
+    }
+    const float f = std::isfinite(fill) ? std::clamp(fill, 0.0f, 1.0f) : 1.0f;
+    quads_.push_back(
+        {vec4(min, max), vec4(0), color, vec4(static_cast<float>(sprite), f, margin, highlight)});
+}
+
+void UiDrawList::text(const FontAtlas& font, std::string_view text, vec2 min, vec2 max, float size,
+                      Color color) {
+    if (text.empty() || !(size > 1.0f) || !std::isfinite(size) || color.w <= 0.0f) return;
+    const std::vector<std::string_view> rows = lines(text);
+    float widest = 0.0f;
+    for (std::string_view row : rows) widest = std::max(widest, font.lineWidth(row, size));
+    const float room = (max.x - min.x) * 0.98f;
+    if (widest > room && room > 0.0f) size *= std::max(room / widest, 0.4f);
+    const float lineHeight = font.lineHeight(size);
+    const vec2 centre = (min + max) * 0.5f;
+    float baseline = centre.y + lineHeight * static_cast<float>(rows.size()) * 0.5f - font.ascent(size);
+    // Light text carries a dark outline, so it reads on grass and panels alike.
+    const float outline = luminance(color) > 0.5f ? 0.2f : 0.0f;
+    for (std::string_view row : rows) {
+        scratch_.clear();
+        const float width = font.lineWidth(row, size);
+        font.layoutLine(row, size, {centre.x - width * 0.5f, baseline}, scratch_);
+        for (const GlyphQuad& g : scratch_)
+            quads_.push_back({vec4(g.min, g.max), vec4(g.uvMin.x, g.uvMax.y, g.uvMax.x, g.uvMin.y), color,
+                              vec4(0, outline, 0, 0)});
+        baseline -= lineHeight;
+    }
+}
+
+void UiDrawList::gatherCanvases(World& world, const CanvasFit& fit, const FontAtlas& font, PlayTracker& plays,
+                                const Button* heldButton) {
+    std::vector<std::pair<int, Transform*>> canvases;
+    for (Scene* scene : {&world.activeScene(), &world.persistentScene()})
+        for (Transform* root : scene->roots()) {
+            // A canvas is the root of an interface tree; it may sit anywhere in the scene.
+            std::vector<Transform*> stack{root};
+            while (!stack.empty()) {
+                Transform* t = stack.back();
+                stack.pop_back();
+                if (!t->object().activeInHierarchy()) continue;
+                if (auto* c = t->object().getComponent<Canvas>(); c && c->isActiveAndEnabled()) {
+                    canvases.emplace_back(c->sortOrder, t);
+                    continue;
+                }
+                for (auto it = t->children().rbegin(); it != t->children().rend(); ++it) stack.push_back(*it);
+            }
+        }
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    CanvasWalker walker{*this, fit, font, plays, heldButton, world.time().time};
+    for (auto& [order, t] : canvases) walker.visit(*t, Pose{});
+}
+
+void UiDrawList::gatherWorldLabels(const std::vector<WorldLabel>& labels, const CameraView& view,
+                                   const FontAtlas& font) {
+    for (const WorldLabel& l : labels) {
+        const auto screen = view.toScreen(l.position);
+        if (!screen) continue;
+        const float size = l.worldSize * view.pixelsPerUnit(l.position);
+        if (size < 3.0f || size > view.screen.y) continue;
+        const vec2 c(*screen);
+        const vec2 half(view.screen.x * 4.0f, size);
+        text(font, l.text, c - half, c + half, size, l.color);
+    }
+}
+
+void UiDrawList::joystick(const Joystick& stick) {
+    if (!stick.isHeld()) return;
+    const float range = std::max(stick.handleRange, 8.0f);
+    const vec2 base = stick.basePosition(), knob = stick.knobPosition();
+    sprite(Sprite::StickBase, base - range, base + range, Color(1, 1, 1, 1));
+    const float r = range * 0.42f;
+    sprite(Sprite::StickKnob, knob - r, knob + r, Color(1, 1, 1, 0.95f));
+}
+
+} // namespace engine

@@ -1,0 +1,127 @@
+// Presses as a player makes them: a tap on a button clicks it, a press elsewhere grabs the
+// floating joystick and drags it, the interface swallows presses on its panels, and the
+// keyboard steers only while no finger holds the stick.
+#include "platform/sdl/PointerInput.h"
+
+#include "support/HeadlessWorld.h"
+
+#include "engine/Joystick.h"
+#include "engine/Ui.h"
+
+#include <gtest/gtest.h>
+
+namespace farmstead {
+namespace {
+
+using engine::Joystick;
+using engine::PointerInput;
+using engine::vec2;
+
+// On a 540 x 960 window the canvas is at half scale: canvas point (x, y) is screen (x/2, y/2).
+const char* kScene = R"({"objects": [
+  {"name": "Joystick", "tag": "Joystick", "components": [{"type": "Joystick", "handleRange": 100}]},
+  {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+    {"name": "Go", "components": [
+      {"type": "UiRect", "anchor": [0.5, 0.5], "size": [200, 200]},
+      {"type": "Image", "sprite": "farm_button"}, {"type": "Button"}],
+     "children": [
+      {"name": "Picture", "components": [{"type": "UiRect", "size": [100, 100]}, {"type": "Image", "sprite": "farm_wheat"}]}]},
+    {"name": "Locked", "components": [
+      {"type": "UiRect", "anchor": [0.5, 0.2], "size": [200, 200]},
+      {"type": "Image", "sprite": "farm_button"}, {"type": "Button", "interactable": false}]},
+    {"name": "Panel", "components": [
+      {"type": "UiRect", "anchor": [0.5, 0.9], "size": [600, 200]}, {"type": "Image", "sprite": "panel"}]}
+  ]}
+]})";
+
+class Pointer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(w.openText(kScene)) << w.world().contentError();
+        w.world().screen() = {540, 960};
+        w.frames(1);
+        w.get<engine::Button>("/Canvas/Go").onPressed.add([this] { ++clicks; });
+        w.get<engine::Button>("/Canvas/Locked").onPressed.add([this] { ++clicks; });
+    }
+    Joystick& stick() { return w.get<Joystick>("/Joystick"); }
+
+    testing::HeadlessWorld w;
+    PointerInput input;
+    int clicks = 0;
+    const vec2 onGo{270, 480};      // the centre of the screen
+    const vec2 onPicture{280, 490}; // on the button's picture, a child without a button
+    const vec2 onLocked{270, 192};
+    const vec2 onPanel{270, 864};
+    const vec2 ground{100, 700};
+};
+
+TEST_F(Pointer, ATapOnAButtonClicksItAndLeavesTheJoystickAlone) {
+    struct Case {
+        vec2 down, up;
+        int clicks;
+        const char* why;
+    };
+    const Case cases[] = {
+        {onGo, onGo, 1, "down and up inside"},
+        {onPicture, onGo, 1, "a press on the button's picture belongs to the button"},
+        {onGo, vec2(20, 20), 0, "dragged off before lifting: no click"},
+        {onLocked, onLocked, 0, "a button that cannot be pressed"},
+        {onPanel, onPanel, 0, "a panel swallows the press"},
+    };
+    for (const Case& c : cases) {
+        clicks = 0;
+        input.press(w.world(), 1, c.down);
+        EXPECT_TRUE(w.world().input().pointerDown);
+        input.move(w.world(), 1, (c.down + c.up) * 0.5f);
+        input.release(w.world(), 1, c.up);
+        EXPECT_EQ(clicks, c.clicks) << c.why;
+        EXPECT_FALSE(stick().isHeld()) << c.why;
+        EXPECT_FALSE(w.world().input().pointerDown);
+    }
+}
+
+TEST_F(Pointer, APressOnOpenGroundFloatsTheJoystickUnderTheFinger) {
+    input.press(w.world(), 7, ground);
+    ASSERT_TRUE(stick().isHeld());
+    EXPECT_EQ(stick().basePosition(), ground);
+    EXPECT_EQ(w.world().input().pointerPosition, ground);
+    input.move(w.world(), 7, ground + vec2(50, 0));
+    EXPECT_NEAR(stick().horizontal(), 0.5f, 1e-5f);
+    input.move(w.world(), 7, ground + vec2(0, -300));
+    EXPECT_NEAR(stick().vertical(), -1.0f, 1e-5f) << "clamped to the unit circle";
+
+    // A second finger: on the ground it does nothing, on a button it still clicks.
+    input.press(w.world(), 8, vec2(400, 100));
+    EXPECT_EQ(stick().basePosition(), ground);
+    input.release(w.world(), 8, vec2(400, 100));
+    input.press(w.world(), 9, onGo);
+    input.release(w.world(), 9, onGo);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(stick().isHeld());
+
+    input.release(w.world(), 7, ground);
+    EXPECT_FALSE(stick().isHeld());
+    EXPECT_EQ(stick().direction(), vec2(0, 0));
+}
+
+TEST_F(Pointer, TheKeyboardSteersOnlyWhileNoFingerHoldsTheStick) {
+    input.keyboard(w.world(), {1, 1});
+    EXPECT_NEAR(stick().horizontal(), 0.7071f, 1e-3f);
+    EXPECT_NEAR(stick().vertical(), 0.7071f, 1e-3f);
+    input.keyboard(w.world(), {0, 0});
+    EXPECT_EQ(stick().direction(), vec2(0, 0)) << "letting go of the keys stops the farmer";
+
+    stick().setDeflection({0.3f, 0});
+    input.keyboard(w.world(), {0, 0});
+    EXPECT_NEAR(stick().horizontal(), 0.3f, 1e-6f) << "idle keys leave others' steering alone";
+
+    input.press(w.world(), 1, ground);
+    input.move(w.world(), 1, ground + vec2(0, 50));
+    input.keyboard(w.world(), {-1, 0});
+    EXPECT_NEAR(stick().vertical(), 0.5f, 1e-5f) << "the finger wins";
+    input.cancelAll(w.world());
+    EXPECT_FALSE(stick().isHeld());
+}
+
+} // namespace
+} // namespace farmstead

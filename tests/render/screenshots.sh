@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# The window under a virtual display (Xvfb), as CI and a developer without a screen run it.
+#   screenshots.sh pictures GAME CHECK OUT  - the loading and the game scene, checked by CHECK
+#   screenshots.sh bad-input GAME OUT       - no display, a missing font, a broken shader
+set -euo pipefail
+mode=$1
+game=$2
+if ! command -v xvfb-run >/dev/null 2>&1; then
+    echo "render test: xvfb-run is missing; install the Debian package xvfb (scripts/deps.sh does)" >&2
+    exit 1
+fi
+# A silent audio device, so the mixer runs without sound hardware.
+export SDL_AUDIODRIVER=dummy
+
+window() { xvfb-run -a -s "-screen 0 1280x1024x24" "$game" "$@"; }
+
+# Runs the game expecting it to fail with a message that contains $1.
+expect_failure() {
+    local needle=$1 out status=0
+    shift
+    out=$("$@" 2>&1) || status=$?
+    if [ "$status" -eq 0 ]; then
+        echo "expected a failure naming \"$needle\", but the run succeeded:" >&2
+        echo "$out" >&2
+        exit 1
+    fi
+    if ! grep -qF -- "$needle" <<<"$out"; then
+        echo "expected a message naming \"$needle\", got (status $status):" >&2
+        echo "$out" >&2
+        exit 1
+    fi
+    echo "as expected (status $status): $(grep -F -- "$needle" <<<"$out" | head -1)"
+}
+
+case "$mode" in
+pictures)
+    check=$3
+    out=$4
+    rm -rf "$out"
+    mkdir -p "$out"
+    window --seed 1 --data-dir "$out/data-loading" --screenshot "$out/loading.png" --after 1
+    window --seed 1 --data-dir "$out/data-game" --screenshot "$out/game.png" --after 7
+    "$check" "$out/loading.png" "$out/game.png"
+    ;;
+bad-input)
+    out=$3
+    rm -rf "$out"
+    mkdir -p "$out"
+    expect_failure "--headless" env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER \
+        "$game" --seconds 1 --data-dir "$out/data"
+    expect_failure "/no/such/font.ttf" env FARMSTEAD_FONT=/no/such/font.ttf \
+        xvfb-run -a "$game" --seconds 1 --data-dir "$out/data"
+    # Copies of the game's shaders (contents, never links back to them), one of them broken.
+    mkdir -p "$out/shaders"
+    for f in "$(dirname "$0")"/../../platform/sdl/shaders/*; do
+        cat "$f" >"$out/shaders/$(basename "$f")"
+    done
+    echo "this is not GLSL" >>"$out/shaders/ui.frag"
+    expect_failure "ui.frag" env FARMSTEAD_SHADERS="$out/shaders" \
+        xvfb-run -a "$game" --seconds 1 --data-dir "$out/data"
+    ;;
+*)
+    echo "usage: screenshots.sh pictures GAME CHECK OUT | bad-input GAME OUT" >&2
+    exit 2
+    ;;
+esac
