@@ -27,7 +27,15 @@
 #include "player/WaterOnOffControl.h"
 #include "presentation/AppearScript.h"
 #include "presentation/MultipleTargetsCamera.h"
+#include "presentation/Rotate.h"
+#include "presentation/ScrollingTexture.h"
+#include "selling/CarShaker.h"
+#include "selling/CustomerControl.h"
+#include "selling/MoneyZone.h"
 #include "selling/ProductOutArea.h"
+#include "selling/RobotArmControl.h"
+#include "selling/TruckControl.h"
+#include "selling/TruckManager.h"
 #include "selling/Warehouse.h"
 #include "workers/Helper.h"
 #include "workers/HelperSelling.h"
@@ -68,12 +76,22 @@ void registerGameComponents(engine::ComponentRegistry& r) {
     r.add<AppearScript>("AppearScript");
     r.add<Warehouse>("Warehouse");
     r.add<ProductOutArea>("ProductOutArea");
+    r.add<MoneyZone>("MoneyZone");
+    r.add<RobotArmControl>("RobotArmControl");
+    r.add<ScrollingTexture>("ScrollingTexture");
+    r.add<CustomerControl>("CustomerControl");
     r.add<Helper>("Helper");
     r.add<HelperSelling>("HelperSelling");
     r.add<UpgradeRoom>("UpgradeRoom");
     r.add<ShopRoom>("ShopRoom");
     r.add<EquipmentOnOffDetector>("EquipmentOnOffDetector");
-    r.add<MoneyManager>("MoneyManager");
+    r.add<MoneyManager>("MoneyManager")
+        .method("AddMoney", &MoneyManager::AddMoney)
+        .method("ResetMoney", &MoneyManager::ResetMoney);
+    r.add<TruckManager>("TruckManager");
+    r.add<TruckControl>("TruckControl");
+    r.add<CarShaker>("CarShaker");
+    r.add<Rotate>("Rotate");
 }
 
 } // namespace farmstead

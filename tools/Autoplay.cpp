@@ -1,13 +1,19 @@
-// The autoplay walks straight at its goal at full deflection and lets go once there; a
-// plot is reached when the farmer walks into its trigger, so it aims at the plot's centre.
+// The autoplay walks straight at its goal at full deflection. A plot is reached when the
+// farmer walks into its trigger, so it aims at the plot's centre; a station is reached at
+// the centre of its trigger, where it stands still until its errand is done.
 #include "tools/Autoplay.h"
 
 #include "core/GameManager.h"
+#include "engine/BoxVolume.h"
 #include "engine/Joystick.h"
 #include "engine/World.h"
 #include "farm/FarmManager.h"
 #include "farm/Production.h"
+#include "player/Collected.h"
 #include "player/Player.h"
+#include "selling/MoneyZone.h"
+#include "selling/ProductOutArea.h"
+#include "selling/Warehouse.h"
 
 #include <cmath>
 #include <limits>
@@ -16,6 +22,26 @@ namespace farmstead {
 
 using engine::vec3;
 
+namespace {
+
+constexpr float kOnStation = 0.35f;
+
+float flatDistance(vec3 a, vec3 b) {
+    return engine::distance(vec3(a.x, 0, a.z), vec3(b.x, 0, b.z));
+}
+
+// Where to stand on a station: the middle of its trigger area.
+vec3 standingPoint(const engine::Component& station) {
+    for (auto* box : station.object().getComponents<engine::BoxVolume>())
+        if (box->isTrigger && box->enabled()) {
+            const engine::Aabb b = box->worldBounds();
+            return (b.min + b.max) * 0.5f;
+        }
+    return station.transform().position();
+}
+
+} // namespace
+
 engine::vec2 Autoplay::stickFor(vec3 worldDirection, float cameraAngle) {
     worldDirection.y = 0.0f;
     if (glm::length(worldDirection) < 1e-5f) return {0, 0};
@@ -23,7 +49,7 @@ engine::vec2 Autoplay::stickFor(vec3 worldDirection, float cameraAngle) {
     return {local.x, local.z};
 }
 
-bool Autoplay::goal(FarmManager& farm, Player& farmer, vec3& out) const {
+bool Autoplay::ripePlot(FarmManager& farm, Player& farmer, vec3& out) const {
     // A plot that ripened under the farmer is only harvested on the next visit: the
     // autoplay leaves it for another first, or steps off it when it is the only one.
     constexpr float kStandingOn = 1.0f;
@@ -34,7 +60,7 @@ bool Autoplay::goal(FarmManager& farm, Player& farmer, vec3& out) const {
     for (auto& plot : farm.allFields) {
         if (!plot || !plot->isBorn || !plot->object().activeInHierarchy()) continue;
         const vec3 p = plot->transform().position();
-        const float d = engine::distance(vec3(p.x, 0, p.z), vec3(at.x, 0, at.z));
+        const float d = flatDistance(p, at);
         if (d < kStandingOn) {
             under = plot.get();
             continue;
@@ -53,6 +79,50 @@ bool Autoplay::goal(FarmManager& farm, Player& farmer, vec3& out) const {
     return found;
 }
 
+bool Autoplay::choose(FarmManager& farm, Player& farmer, vec3& out, bool& standStill) {
+    standStill = false;
+    Collected* stack = farmer.collected.get();
+    Warehouse* yard = farm.warehouse.get();
+    ProductOutArea* area = farm.productOut.get();
+    MoneyZone* pile = area ? area->moneyZone.get() : nullptr;
+    const int carried = stack ? stack->count() : 0;
+    const bool full = stack && stack->isFull;
+    const bool yardHasStock = yard && yard->currentProductCount >= std::max(yard->warehouseToProductRatio, 1);
+    const bool areaHasRoom = area && area->currentCount < area->capacity;
+    const vec3 at = farmer.transform().position();
+    vec3 plot;
+    const bool anyRipe = ripePlot(farm, farmer, plot);
+
+    auto station = [&](const engine::Component& s, Errand e) {
+        out = standingPoint(s);
+        errand_ = e;
+        standStill = flatDistance(out, at) < kOnStation;
+        return true;
+    };
+    if (pile && pile->numOfMoney > 0 && pile->targetAmount == pile->numOfMoney)
+        return station(*pile, Errand::Collect);
+    // Once on the output area, stay until the stack is empty or the area full.
+    const bool selling = errand_ == Errand::Sell && carried > 0 && areaHasRoom;
+    if (area && areaHasRoom && carried > 0 && (selling || full || (!yardHasStock && !anyRipe)))
+        return station(*area, Errand::Sell);
+    // Load once the yard holds enough to fill the stack (or the field has nothing ripe);
+    // on the circle, stay until the stack is full or the yard runs dry.
+    if (yard && stack && !full && yardHasStock) {
+        const int ratio = std::max(yard->warehouseToProductRatio, 1);
+        const int wanted = (stack->capacity - carried) * ratio;
+        if (errand_ == Errand::Load || yard->currentProductCount >= wanted || !anyRipe)
+            return station(*yard, Errand::Load);
+    }
+    if (anyRipe) {
+        out = plot;
+        errand_ = Errand::Harvest;
+        return true;
+    }
+    if (area && areaHasRoom && carried > 0) return station(*area, Errand::Sell);
+    errand_ = Errand::None;
+    return false;
+}
+
 void Autoplay::drive(engine::World& world) {
     engine::SceneObject* stickObject = world.findWithTag("Joystick");
     engine::Joystick* stick = stickObject ? stickObject->getComponent<engine::Joystick>() : nullptr;
@@ -66,7 +136,8 @@ void Autoplay::drive(engine::World& world) {
         return;
     }
     vec3 target;
-    if (!goal(farm, *farmer, target)) {
+    bool standStill = false;
+    if (!choose(farm, *farmer, target, standStill) || standStill) {
         stick->setDeflection({0, 0});
         return;
     }

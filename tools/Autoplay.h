@@ -1,5 +1,7 @@
 // A stand-in player for unattended runs: each frame it looks at the current farm and
-// pushes the joystick the way a player would, towards the nearest ripe plot.
+// pushes the joystick the way a player would: to the money pile when notes lie there, to
+// the output area with a full stack, to the warehouse circle while it has stock, and
+// otherwise to the nearest ripe plot. On a station it stands still and lets it work.
 #pragma once
 
 #include "engine/Math.h"
@@ -22,8 +24,13 @@ public:
     // world direction (the inverse of the farmer's camera-relative controls).
     static engine::vec2 stickFor(engine::vec3 worldDirection, float cameraAngle);
 
+    enum class Errand { None, Harvest, Load, Sell, Collect };
+    Errand errand() const { return errand_; }
+
 private:
-    bool goal(FarmManager& farm, Player& farmer, engine::vec3& out) const;
+    bool ripePlot(FarmManager& farm, Player& farmer, engine::vec3& out) const;
+    bool choose(FarmManager& farm, Player& farmer, engine::vec3& out, bool& standStill);
+    Errand errand_ = Errand::None;
 };
 
 } // namespace farmstead

@@ -44,8 +44,10 @@ inline std::string farmScene(const std::string& plots, const std::string& fields
         {"type": "Collected", "isPlayer": true, "MaxObj": "MaxMarker"}]},
      {"name": "Helper", "position": [-20, 0, 0], "components": [{"type": "Helper"},
         {"type": "Body", "isKinematic": true}, {"type": "CapsuleVolume", "radius": 0.35, "height": 1.6}]},
-     {"name": "Warehouse", "components": [{"type": "Warehouse"}]},
-     {"name": "Out", "position": [8, 0, 0], "components": [{"type": "ProductOutArea"}]},
+     {"name": "Warehouse", "components": [{"type": "Warehouse", "farmManager": "/Farm"}]},
+     {"name": "Out", "position": [8, 0, 0], "components": [{"type": "ProductOutArea", "farmManager": "/Farm",
+        "moneyZone": "/Farm/Pile"}]},
+     {"name": "Pile", "position": [8, 0, -4], "components": [{"type": "MoneyZone", "moneyObj": "BankNote"}]},
      {"name": "Upgrades", "components": [{"type": "UpgradeRoom", "productionType": "Wheat"}]},
      {"name": "Shop", "components": [{"type": "ShopRoom", "productionType": "Wheat"}]})" +
            (plots.empty() ? "" : ",\n" + plots) + R"(

@@ -1,9 +1,11 @@
 // The autoplay plays the wheat field through the joystick: it keeps harvesting, visits
 // every plot, and is not caught out by a plot that ripens under the farmer.
 #include "tools/Autoplay.h"
+#include "economy/MoneyManager.h"
 #include "farm/FarmManager.h"
 #include "farm/Production.h"
 #include "player/Player.h"
+#include "selling/TruckManager.h"
 #include "selling/Warehouse.h"
 #include "support/HeadlessWorld.h"
 
@@ -35,23 +37,31 @@ TEST(AutoplayStick, PointsTheFarmerAlongTheWantedWorldDirection) {
     }
 }
 
-TEST(AutoplayField, KeepsHarvestingEveryPlotOfTheWheatField) {
+TEST(AutoplayField, PlaysTheWholeRoadOfTheWheatFarm) {
     testing::HeadlessWorld w;
     w.open("GameScene");
     Autoplay autoplay;
     auto& farm = w.get<FarmManager>("/WheatFarm");
+    auto& trucks = w.get<TruckManager>("/WheatFarm/TruckLine");
+    auto& money = w.get<MoneyManager>("/GameManager");
+    const float start = money.currentMoney;
     std::set<Production*> visited;
     for (auto& plot : farm.allFields) {
         Production* p = plot.get();
         p->onHarvest.add([&visited, p] { visited.insert(p); });
     }
-    for (int i = 0; i < 60 * 60; ++i) {
+    std::set<Autoplay::Errand> errands;
+    for (int i = 0; i < 60 * 120; ++i) {
         autoplay.drive(w.world());
+        errands.insert(autoplay.errand());
         w.frames(1);
     }
-    EXPECT_EQ(visited.size(), farm.allFields.size());
-    // Sixteen plots regrowing in 6 s allow about 2.7 harvests a second.
-    EXPECT_GT(farm.warehouse->harvestsReceived, 100);
+    EXPECT_EQ(visited.size(), farm.allFields.size()) << "every plot of the field was harvested";
+    for (Autoplay::Errand e : {Autoplay::Errand::Harvest, Autoplay::Errand::Load, Autoplay::Errand::Sell,
+                               Autoplay::Errand::Collect})
+        EXPECT_TRUE(errands.count(e)) << "errand " << static_cast<int>(e);
+    EXPECT_GT(trucks.ordersPaid, 0);
+    EXPECT_GT(money.currentMoney, start) << "the notes were collected";
 }
 
 } // namespace
