@@ -1,34 +1,66 @@
-// A frame of the wheat farm in play: the autoplay walks the farmer from ripe plot to ripe
-// plot, plots are harvested and regrow, thrown wheat flies. Measured once the field has
-// settled into its rhythm.
+// Frames of the wheat farm in play. Walking: the farmer crosses the field back and forth
+// under the joystick, harvesting, with the thrown wheat flying. In full swing: the autoplay
+// runs the whole road (plots, warehouse, output area, trucks loading, notes flying), measured
+// once the farm has settled into its rhythm.
 #include "app/GameApp.h"
+#include "engine/Joystick.h"
+#include "engine/SceneObject.h"
 #include "tools/Autoplay.h"
 
 #include <benchmark/benchmark.h>
 
 namespace {
 
-void BM_WheatFieldFrameWithFarmerWalking(benchmark::State& state) {
+std::unique_ptr<engine::World> wheatFarm() {
     engine::WorldServices s;
     s.prefs = engine::Preferences::inMemory();
     s.analytics = std::make_unique<engine::RecordingAnalytics>();
     s.log = std::make_unique<engine::RecordingLog>();
     s.clock = std::make_unique<engine::ManualClock>();
     auto world = farmstead::makeGameWorld(std::move(s));
-    if (!world->openScene("GameScene")) {
+    if (!world->openScene("GameScene")) return nullptr;
+    return world;
+}
+
+void BM_WheatFieldFrameWithFarmerWalking(benchmark::State& state) {
+    auto world = wheatFarm();
+    if (!world) {
         state.SkipWithError("GameScene did not open");
         return;
     }
-    farmstead::Autoplay autoplay;
-    auto frame = [&] {
-        autoplay.drive(*world);
+    world->runFrames(2);
+    auto* stick = world->findWithTag("Joystick")->getComponent<engine::Joystick>();
+    long frame = 0;
+    auto step = [&] {
+        // Up the field for three seconds, then back down, drifting sideways.
+        const bool up = (frame / 180) % 2 == 0;
+        stick->setDeflection({(frame / 360) % 2 == 0 ? 0.3f : -0.3f, up ? 1.0f : -1.0f});
         world->frame(1.0f / 60.0f);
+        ++frame;
     };
-    for (int i = 0; i < 60 * 20; ++i) frame();
-    for (auto _ : state) frame();
+    for (int i = 0; i < 600; ++i) step();
+    for (auto _ : state) step();
     state.counters["frames/s"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_WheatFieldFrameWithFarmerWalking);
+
+void BM_WheatFarmFrameInFullSwing(benchmark::State& state) {
+    auto world = wheatFarm();
+    if (!world) {
+        state.SkipWithError("GameScene did not open");
+        return;
+    }
+    farmstead::Autoplay autoplay;
+    auto step = [&] {
+        autoplay.drive(*world);
+        world->frame(1.0f / 60.0f);
+    };
+    for (int i = 0; i < 60 * 90; ++i) step();
+    for (auto _ : state) step();
+    state.counters["frames/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_WheatFarmFrameInFullSwing);
 
 } // namespace
