@@ -57,6 +57,12 @@ void Collected::SetPosition(engine::SceneObject& resource) {
 
 engine::Sequence Collected::ResourcesMoveCorotine(float speed, engine::Ref<engine::SceneObject> _resource,
                                                   float targetY) {
+    // A product taken off the stack before it has landed (unloaded at once) flies no further.
+    const auto stillHere = [this, &_resource] {
+        return _resource &&
+               std::any_of(collectedResources.begin(), collectedResources.end(),
+                           [&](const engine::Ref<engine::SceneObject>& r) { return r == _resource; });
+    };
     if (!_resource) co_return;
     const auto stackRotation = [this] {
         return stackingStartPoint ? stackingStartPoint->rotation() : transform().rotation();
@@ -75,7 +81,7 @@ engine::Sequence Collected::ResourcesMoveCorotine(float speed, engine::Ref<engin
             _resource->transform().setRotation(engine::nlerp(q0, stackRotation(), t * 0.5f));
             _resource->transform().setPosition(engine::lerp(startPos, apex, t));
             co_await engine::waitPhysicsStep();
-            if (!_resource) co_return;
+            if (!stillHere()) co_return;
         }
     }
     // Drop onto the slot wherever it now is.
@@ -90,7 +96,7 @@ engine::Sequence Collected::ResourcesMoveCorotine(float speed, engine::Ref<engin
             _resource->transform().setRotation(engine::nlerp(q0, stackRotation(), t));
             _resource->transform().setPosition(engine::lerp(startPos, slotPoint(targetY), t));
             co_await engine::waitPhysicsStep();
-            if (!_resource) co_return;
+            if (!stillHere()) co_return;
         }
     }
     engine::Transform& res = _resource->transform();

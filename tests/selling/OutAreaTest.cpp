@@ -128,6 +128,27 @@ TEST_F(OutArea, TheHelpersUnloadsAreSilent) {
     EXPECT_EQ(sounds(), soundsBefore);
 }
 
+TEST_F(OutArea, AProductUnloadedBeforeItLandedOnTheStackStaysInTheArea) {
+    open();
+    auto& carrierObject = w.world().createObject("Carrier");
+    carrierObject.transform().setPosition(area->transform().position() + vec3(0, 0, -3));
+    auto& carried = carrierObject.addComponent<Collected>();
+    auto& carrier = carrierObject.addComponent<HelperSelling>();
+    carrier.collected = carried;
+    engine::SceneObject& bale = w.world().instantiate(*w.world().findTemplate("WheatBale"));
+    bale.transform().setPosition(carrierObject.transform().position() + vec3(-4, 0, 0));
+    carried.AddResouces(bale);
+    w.frames(3); // still rising towards the carrier
+    area->AddResourcesFromHelper(carrier);
+    w.seconds(2);
+    EXPECT_EQ(bale.transform().parent(), &area->transform()) << "the stack's landing does not take it back";
+    ASSERT_EQ(area->readyProducts.size(), 1u);
+    EXPECT_NEAR(
+        glm::length(bale.transform().localPosition() - w.find("/Farm/Out/Start").transform().localPosition()),
+        0.0f, 1e-4f)
+        << "it lies on the area's first slot";
+}
+
 TEST_F(OutArea, TakingFromAnAreaWithNothingLandedBreaksTheContract) {
     open();
 #ifndef NDEBUG
