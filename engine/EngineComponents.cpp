@@ -13,6 +13,7 @@
 #include "engine/MeshRenderer.h"
 #include "engine/SphereVolume.h"
 #include "engine/Ui.h"
+#include "engine/UiShake.h"
 
 namespace engine {
 
@@ -22,6 +23,7 @@ void registerEngineComponents(ComponentRegistry& r) {
     r.add<Image>("Image");
     r.add<TextLabel>("TextLabel");
     r.add<Button>("Button");
+    r.add<UiShake>("UiShake");
     r.add<Camera>("Camera");
     r.add<AudioPlayer>("AudioPlayer").method("play", &AudioPlayer::play).method("stop", &AudioPlayer::stop);
     r.add<ClipPlayer>("ClipPlayer");
