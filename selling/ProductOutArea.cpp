@@ -3,10 +3,11 @@
 // in flight. The farmer counts as on the circle while any of its solid volumes is.
 #include "selling/ProductOutArea.h"
 
+#include "selling/StationContact.h"
+
 #include "core/GameManager.h"
 #include "core/SoundManager.h"
 #include "economy/MoneyManager.h"
-#include "engine/Body.h"
 #include "engine/Contract.h"
 #include "engine/World.h"
 #include "farm/FarmManager.h"
@@ -85,39 +86,22 @@ void ProductOutArea::onFirstFrame() {
     if (productionType == ProductionType::Crab && robotArm) robotArm->SetData(*this);
 }
 
-bool ProductOutArea::isFarmerBody(const engine::Volume& other) const {
-    if (other.isTrigger || !playerObj) return false;
-    const engine::Body* body = other.attachedBody();
-    return body && &body->object() == playerObj.get();
-}
-
 void ProductOutArea::onTriggerEnter(engine::Volume& other) {
-    if (!isFarmerBody(other)) return;
-    if (farmerVolumesInside_++ > 0) return;
-    isInContact = true;
-    contactTime = 0.0f;
-    if (CircleAni) CircleAni->play("GreyAreaOnAni");
+    station::farmerEnters(*this, other);
 }
 
 void ProductOutArea::onFrame() {
-    if (isInContact && !isCollecting && contactTime < requireTime) contactTime += time().deltaTime;
+    station::waitOnCircle(*this, time().deltaTime);
 }
 
 void ProductOutArea::onTriggerStay(engine::Volume& other) {
-    if (!isFarmerBody(other)) return;
-    if (isCollecting || !isInContact || contactTime < requireTime || !player || !player->isActive) return;
-    isCollecting = true;
+    if (!station::farmerStaysLongEnough(*this, other)) return;
     stopSequence(checkResourcesCoro);
     checkResourcesCoro = startSequence(CheckWarehouseCoro());
 }
 
 void ProductOutArea::onTriggerExit(engine::Volume& other) {
-    if (!isFarmerBody(other)) return;
-    if (farmerVolumesInside_ > 0 && --farmerVolumesInside_ > 0) return;
-    isInContact = false;
-    isCollecting = false;
-    contactTime = 0.0f;
-    if (CircleAni) CircleAni->play("GreyAreaOffAni");
+    if (!station::farmerLeaves(*this, other)) return;
     stopSequence(checkResourcesCoro);
 }
 

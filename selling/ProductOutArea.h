@@ -79,6 +79,7 @@ public:
     bool isInContact = false;
     bool isCollecting = false;
     engine::SequenceHandle checkResourcesCoro;
+    int farmerVolumesInside = 0; // the farmer's solid volumes on the circle
     // Products that left the area to buyers in this run (run summary).
     int productsSold = 0;
 
@@ -114,10 +115,8 @@ public:
                                            engine::vec3 targetPos, bool isPlayer);
 
 private:
-    bool isFarmerBody(const engine::Volume& other) const;
     void unloadFrom(Collected& stack, bool isPlayer);
     void forget(engine::SceneObject& item);
-    int farmerVolumesInside_ = 0;
 };
 
 } // namespace farmstead

@@ -3,7 +3,8 @@
 // hides the sign again. The farmer counts as on the circle while any of its solid volumes is.
 #include "selling/Warehouse.h"
 
-#include "engine/Body.h"
+#include "selling/StationContact.h"
+
 #include "engine/World.h"
 #include "farm/FarmManager.h"
 #include "player/Collected.h"
@@ -159,39 +160,22 @@ void Warehouse::UnFull() {
     if (MaxWord) MaxWord->setActive(false);
 }
 
-bool Warehouse::isFarmerBody(const engine::Volume& other) const {
-    if (other.isTrigger || !playerObj) return false;
-    const engine::Body* body = other.attachedBody();
-    return body && &body->object() == playerObj.get();
-}
-
 void Warehouse::onTriggerEnter(engine::Volume& other) {
-    if (!isFarmerBody(other)) return;
-    if (farmerVolumesInside_++ > 0) return;
-    isInContact = true;
-    contactTime = 0.0f;
-    if (CircleAni) CircleAni->play("GreyAreaOnAni");
+    station::farmerEnters(*this, other);
 }
 
 void Warehouse::onFrame() {
-    if (isInContact && !isCollecting && contactTime < requireTime) contactTime += time().deltaTime;
+    station::waitOnCircle(*this, time().deltaTime);
 }
 
 void Warehouse::onTriggerStay(engine::Volume& other) {
-    if (!isFarmerBody(other)) return;
-    if (isCollecting || !isInContact || contactTime < requireTime || !player || !player->isActive) return;
-    isCollecting = true;
+    if (!station::farmerStaysLongEnough(*this, other)) return;
     stopSequence(checkResourcesCoro);
     checkResourcesCoro = startSequence(CheckWarehouseCoro());
 }
 
 void Warehouse::onTriggerExit(engine::Volume& other) {
-    if (!isFarmerBody(other)) return;
-    if (farmerVolumesInside_ > 0 && --farmerVolumesInside_ > 0) return;
-    isInContact = false;
-    isCollecting = false;
-    contactTime = 0.0f;
-    if (CircleAni) CircleAni->play("GreyAreaOffAni");
+    if (!station::farmerLeaves(*this, other)) return;
     stopSequence(checkResourcesCoro);
     if (collected) collected->RemoveMax();
 }

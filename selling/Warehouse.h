@@ -56,6 +56,7 @@ public:
     bool isCollecting = false;
     bool isMax = false;
     engine::SequenceHandle checkResourcesCoro;
+    int farmerVolumesInside = 0; // the farmer's solid volumes on the circle
     // Harvests that reached the warehouse in this run, stored or lost (run summary).
     int harvestsReceived = 0;
 
@@ -79,9 +80,7 @@ public:
     engine::Sequence CheckWarehouseCoro();
 
 private:
-    bool isFarmerBody(const engine::Volume& other) const;
     engine::SceneObject* takeProduct();
-    int farmerVolumesInside_ = 0;
 };
 
 } // namespace farmstead
