@@ -136,3 +136,21 @@ TEST_F(Yard, AFarmerWithoutControlStartsNoHandOut) {
 
 } // namespace
 } // namespace farmstead
+
+namespace farmstead {
+namespace {
+
+TEST(YardContent, AWarehouseWithoutItsFarmIsRefused) {
+    testing::HeadlessWorld w;
+    std::string scene = testing::sellingScene();
+    const std::string needle = R"("type": "Warehouse", "farmManager": "/Farm", )";
+    const auto at = scene.find(needle);
+    ASSERT_NE(at, std::string::npos);
+    scene.replace(at, needle.size(), R"("type": "Warehouse", )");
+    EXPECT_FALSE(w.openText(scene));
+    EXPECT_NE(w.world().contentError().find("/Farm/Yard: Warehouse: field 'farmManager'"), std::string::npos)
+        << w.world().contentError();
+}
+
+} // namespace
+} // namespace farmstead
