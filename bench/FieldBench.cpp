@@ -2,7 +2,7 @@
 // under the joystick, harvesting, with the thrown wheat flying. In full swing: the autoplay
 // runs the whole road (plots, warehouse, output area, trucks loading, notes flying), measured
 // once the farm has settled into its rhythm.
-#include "app/GameApp.h"
+#include "bench/BenchWorld.h"
 #include "engine/Joystick.h"
 #include "engine/SceneObject.h"
 #include "tools/Autoplay.h"
@@ -11,19 +11,8 @@
 
 namespace {
 
-std::unique_ptr<engine::World> wheatFarm() {
-    engine::WorldServices s;
-    s.prefs = engine::Preferences::inMemory();
-    s.analytics = std::make_unique<engine::RecordingAnalytics>();
-    s.log = std::make_unique<engine::RecordingLog>();
-    s.clock = std::make_unique<engine::ManualClock>();
-    auto world = farmstead::makeGameWorld(std::move(s));
-    if (!world->openScene("GameScene")) return nullptr;
-    return world;
-}
-
 void BM_WheatFieldFrameWithFarmerWalking(benchmark::State& state) {
-    auto world = wheatFarm();
+    auto world = farmstead::bench::openGameScene();
     if (!world) {
         state.SkipWithError("GameScene did not open");
         return;
@@ -46,7 +35,7 @@ void BM_WheatFieldFrameWithFarmerWalking(benchmark::State& state) {
 BENCHMARK(BM_WheatFieldFrameWithFarmerWalking);
 
 void BM_WheatFarmFrameInFullSwing(benchmark::State& state) {
-    auto world = wheatFarm();
+    auto world = farmstead::bench::openGameScene();
     if (!world) {
         state.SkipWithError("GameScene did not open");
         return;

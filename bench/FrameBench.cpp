@@ -1,6 +1,6 @@
 // One headless frame of the game scene: as it starts (one farm shown) and with all six
 // farm roots active, as after the player has visited every farm.
-#include "app/GameApp.h"
+#include "bench/BenchWorld.h"
 #include "core/GameManager.h"
 #include "engine/SceneObject.h"
 
@@ -9,14 +9,8 @@
 namespace {
 
 std::unique_ptr<engine::World> gameWorld() {
-    engine::WorldServices s;
-    s.prefs = engine::Preferences::inMemory();
-    s.analytics = std::make_unique<engine::RecordingAnalytics>();
-    s.log = std::make_unique<engine::RecordingLog>();
-    s.clock = std::make_unique<engine::ManualClock>();
-    auto world = farmstead::makeGameWorld(std::move(s));
-    if (!world->openScene("GameScene")) return nullptr;
-    world->runFrames(2);
+    auto world = farmstead::bench::openGameScene();
+    if (world) world->runFrames(2);
     return world;
 }
 
