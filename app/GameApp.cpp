@@ -143,10 +143,9 @@ std::string runSummary(engine::World& world) {
     int harvests = 0, sold = 0, orders = 0;
     for (engine::Transform* root : world.activeScene().roots()) {
         const engine::SceneObject& o = root->object();
-        for (Warehouse* yard : o.getComponentsInChildren<Warehouse>(true)) harvests += yard->harvestsReceived;
-        for (ProductOutArea* area : o.getComponentsInChildren<ProductOutArea>(true))
-            sold += area->productsSold;
-        for (TruckManager* line : o.getComponentsInChildren<TruckManager>(true)) orders += line->ordersPaid;
+        for (Warehouse* yard : o.findAllInTree<Warehouse>(true)) harvests += yard->harvestsReceived;
+        for (ProductOutArea* area : o.findAllInTree<ProductOutArea>(true)) sold += area->productsSold;
+        for (TruckManager* line : o.findAllInTree<TruckManager>(true)) orders += line->ordersPaid;
     }
     return "summary: balance=" + std::to_string(balance) + " harvests=" + std::to_string(harvests) +
            " sold=" + std::to_string(sold) + " orders=" + std::to_string(orders);
@@ -209,7 +208,8 @@ int runGame(const Options& options, const WindowOpener& openWindow) {
     const auto stop = [&] {
         if (world->activeScene().name() != lastScene) {
             lastScene = world->activeScene().name();
-            std::printf("farmstead: %.2f s: scene \"%s\" shown\n", world->time().time, lastScene.c_str());
+            std::printf("farmstead: %.2f s: scene \"%s\" shown\n", world->time().gameSeconds,
+                        lastScene.c_str());
         }
         return !world->contentError().empty();
     };
@@ -222,14 +222,14 @@ int runGame(const Options& options, const WindowOpener& openWindow) {
         std::cerr << "farmstead: " << world->contentError() << "\n";
         return 2;
     }
-    if (engine::SceneObject* gm = world->findWithTag("GameManager"))
+    if (engine::SceneObject* gm = world->findByTag("GameManager"))
         if (auto* manager = gm->getComponent<GameManager>())
             std::cout << "farmstead: playing farm " << static_cast<int>(manager->currentFarmType) << " ("
                       << productionTypeName(manager->currentFarmType) << ")\n";
     if (DataManager* data = DataManager::instance.get())
         std::cout << "farmstead: balance " << DataManager::MoneyFormatting(data->currentMoney) << "\n";
     world->quit();
-    std::printf("farmstead: %.2f game seconds played in %ld frames; saved to %s\n", world->time().time,
+    std::printf("farmstead: %.2f game seconds played in %ld frames; saved to %s\n", world->time().gameSeconds,
                 window ? window->framesDrawn() : platform.framesDrawn(),
                 (dataDir / "prefs.sqlite3").string().c_str());
     std::cout << runSummary(*world) << std::endl;

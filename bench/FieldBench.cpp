@@ -18,7 +18,7 @@ void BM_WheatFieldFrameWithFarmerWalking(benchmark::State& state) {
         return;
     }
     world->runFrames(2);
-    auto* stick = world->findWithTag("Joystick")->getComponent<engine::Joystick>();
+    auto* stick = world->findByTag("Joystick")->getComponent<engine::Joystick>();
     long frame = 0;
     auto step = [&] {
         // Up the field for three seconds, then back down, drifting sideways.

@@ -21,7 +21,7 @@ void BM_GameSceneFrame(benchmark::State& state) {
         return;
     }
     if (state.range(0) == 6) {
-        auto* gm = world->findWithTag("GameManager")->getComponent<farmstead::GameManager>();
+        auto* gm = world->findByTag("GameManager")->getComponent<farmstead::GameManager>();
         for (auto& farm : gm->FarmObjs) farm->setActive(true);
         world->runFrames(2);
     }

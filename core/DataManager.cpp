@@ -142,7 +142,7 @@ void DataManager::SaveLastScene() {
 
 void DataManager::LoadLastScene() {
     if (isDebug) return;
-    const int count = world().sceneCountInBuild();
+    const int count = world().buildSceneCount();
     if (buildLvIndex < 0 || buildLvIndex >= count) buildLvIndex = 2;
     if (buildLvIndex >= count) {
         // With fewer than three scenes the fallback does not exist either: stay where we are.

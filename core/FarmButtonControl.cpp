@@ -88,7 +88,7 @@ void FarmButtonControl::SetUnlockedButton(bool isJustUnlock) {
     engine::Camera* cam = engine::Camera::main(world());
     if (newUnlockeEffect && cam) {
         const float x = static_cast<float>(world().screen().width / 2);
-        const engine::vec3 p = cam->screenToWorldPoint({x, 0, 0});
+        const engine::vec3 p = cam->screenToWorld({x, 0, 0});
         if (engine::SceneObject* effect = world().instantiate(newUnlockeEffect)) {
             effect->transform().setPosition({p.x, 4.0f, p.z + 1.0f});
             world().destroy(*effect, 5.0);

@@ -171,8 +171,8 @@ void GameManager::DebugSkip() {
     if (!farm) return;
     engine::Transform* parent = farm->transform().parent();
     engine::SceneObject& root = parent ? parent->object() : farm->object();
-    for (UnlockArea* area : root.getComponentsInChildren<UnlockArea>(false)) {
-        if (area->isActiveAndEnabled()) {
+    for (UnlockArea* area : root.findAllInTree<UnlockArea>(false)) {
+        if (area->isActivated()) {
             area->FullPaid();
             return;
         }

@@ -24,16 +24,16 @@ void Loading::LoadLastLevel() {
 
 engine::Sequence Loading::LoadSceneAsync() {
     co_await engine::waitSeconds(0.5);
-    operation = world().loadSceneAsync("GameScene");
-    operation->allowActivation = false;
+    operation = world().loadSceneInBackground("GameScene");
+    operation->holdActivation = true;
     float t = 0.0f;
     while (t < 3.0f) {
-        t += time().deltaTime;
+        t += time().frameTime;
         if (LoadingBarFill) LoadingBarFill->fillAmount = engine::clamp01(t / 3.0f);
         co_await engine::waitFrame();
     }
     co_await engine::waitSeconds(1.5);
-    operation->allowActivation = true;
+    operation->holdActivation = false;
 }
 
 } // namespace farmstead

@@ -118,7 +118,7 @@ engine::Sequence ToggleButton::ButtonEffectCoro(vec3 targetPos, engine::Color ta
     float passed = 0.0f;
     // Real time: the settings panel pauses the game while it is open.
     while (passed < withinSeconds) {
-        passed += time().unscaledDeltaTime;
+        passed += time().realFrameTime;
         const float f = withinSeconds > 0 ? engine::clamp01(passed / withinSeconds) : 1.0f;
         setKnob(engine::lerp(fromPos, targetPos, f));
         if (baseImage) baseImage->color = engine::lerp(fromColor, targetColor, f);

@@ -121,7 +121,7 @@ void MoneyManager::AddMoneyWithCount(float amount, float delayTime, bool) {
     currentMoney += amount;
     saveWithoutFlush();
     stopCounting();
-    if (currentMoney < kCountUpLimit && isActiveAndEnabled()) {
+    if (currentMoney < kCountUpLimit && isActivated()) {
         const float delay = std::isfinite(delayTime) ? std::max(delayTime, 0.0f) : 0.0f;
         AddMoneyCoro = startSequence(Counting(delay));
     } else {
@@ -229,7 +229,7 @@ engine::Sequence MoneyManager::Counting(float delayTime) {
     if (moneyText && !readWhole(moneyText->text, from)) from = to;
     float t = 0.0f;
     for (;;) {
-        t += time().deltaTime;
+        t += time().frameTime;
         if (t > 2.0f) break;
         const double shown = from + (static_cast<double>(to) - from) * engine::clamp01(t);
         if (moneyText) moneyText->text = std::to_string(static_cast<long long>(shown));
@@ -253,7 +253,7 @@ engine::Sequence MoneyManager::MoveGem(float, Ref<Image> coin, int addMoneyAmoun
     const float f = random.range(0.2f, 0.4f);
     float c = 0.0f;
     do {
-        c += time().smoothDeltaTime;
+        c += time().smoothFrameTime;
         const vec2 at = positionOf(*rect);
         placeAt(*rect, at + (burst - at) * engine::clamp01(c / f));
         co_await engine::waitFrame();
@@ -266,7 +266,7 @@ engine::Sequence MoneyManager::MoveGem(float, Ref<Image> coin, int addMoneyAmoun
     vec2 target = positionOf(*rect);
     do {
         if (!(rect = rectOf(coin))) co_return land(coin, addMoneyAmount, false);
-        c += time().deltaTime;
+        c += time().frameTime;
         if (UiRect* icon = rectOf(moneyImage)) target = positionOf(*icon);
         const vec2 at = positionOf(*rect);
         placeAt(*rect, at + (target - at) * engine::clamp01(c / flight));
@@ -288,7 +288,7 @@ engine::Sequence MoneyManager::MoveGemSmoothly(float, Ref<Image> coin, int addMo
     const float f = random.range(0.4f, 0.6f);
     float c = 0.0f;
     do {
-        c += time().smoothDeltaTime;
+        c += time().smoothFrameTime;
         const vec2 at = positionOf(*rect);
         placeAt(*rect, at + (burst - at) * engine::clamp01(c / f));
         co_await engine::waitFrame();
@@ -300,7 +300,7 @@ engine::Sequence MoneyManager::MoveGemSmoothly(float, Ref<Image> coin, int addMo
     vec2 target = positionOf(*rect);
     do {
         if (!(rect = rectOf(coin))) co_return land(coin, addMoneyAmount, false);
-        c += time().deltaTime;
+        c += time().frameTime;
         if (UiRect* icon = rectOf(moneyImage)) target = positionOf(*icon);
         const vec2 at = positionOf(*rect);
         placeAt(*rect, at + (target - at) * engine::clamp01(c / flight));
@@ -322,7 +322,7 @@ engine::Sequence MoneyManager::MoveUICoin(float delayTime, Ref<Image> coin, bool
     const vec2 goal = start + vec2(across, static_cast<float>(down));
     float c = 0.0f;
     while (c < 0.2f) {
-        c += time().unscaledDeltaTime;
+        c += time().realFrameTime;
         placeAt(*rect, start + (goal - start) * engine::clamp01(c / 0.2f));
         co_await engine::waitFrame();
         if (!(rect = rectOf(coin))) co_return land(coin, carries, false);
@@ -336,7 +336,7 @@ engine::Sequence MoneyManager::MoveUICoin(float delayTime, Ref<Image> coin, bool
     const vec2 target = icon ? positionOf(*icon) : from;
     while (c < 1.0f) {
         placeAt(*rect, from + (target - from) * engine::clamp01(c / flight));
-        c += time().unscaledDeltaTime;
+        c += time().realFrameTime;
         co_await engine::waitFrame();
         if (!(rect = rectOf(coin))) co_return land(coin, carries, false);
     }
@@ -375,7 +375,7 @@ void MoneyManager::stopCounting() {
 }
 
 engine::Canvas* MoneyManager::coinCanvas() {
-    if (auto* own = getComponentInChildren<engine::Canvas>()) return own;
+    if (auto* own = findInTree<engine::Canvas>()) return own;
     for (engine::Transform* t = moneyImage ? &moneyImage->transform() : nullptr; t; t = t->parent())
         if (auto* canvas = t->object().getComponent<engine::Canvas>()) return canvas;
     reportOnce(reportedNoCoin_,
@@ -405,7 +405,7 @@ bool MoneyManager::screenSpot(vec3 worldPoint, vec2& canvasPoint) {
                        ": no main camera to place coins from the world; coins are paid at once");
         return false;
     }
-    const vec3 v = camera->worldToViewportPoint(worldPoint);
+    const vec3 v = camera->worldToView(worldPoint);
     if (!std::isfinite(v.x) || !std::isfinite(v.y)) return false;
     const engine::Screen& screen = world().screen();
     canvasPoint = engine::screenToCanvas(
@@ -414,7 +414,7 @@ bool MoneyManager::screenSpot(vec3 worldPoint, vec2& canvasPoint) {
 }
 
 void MoneyManager::launch(Image& coin, int amount, engine::Sequence flight) {
-    if (!isActiveAndEnabled()) {
+    if (!isActivated()) {
         world().destroy(coin.object());
         if (amount != 0) AddMoney(static_cast<float>(amount));
         return;

@@ -18,7 +18,7 @@ void AnimationController::fields(FieldVisitor& v) {
 void AnimationController::onCreate() {
     if (current_.empty() && !states.empty()) {
         current_ = states.front();
-        stateStart_ = time().time;
+        stateStart_ = time().gameSeconds;
     }
 }
 
@@ -74,7 +74,7 @@ void AnimationController::consumeTriggers() {
 void AnimationController::enter(const std::string& state, float fade) {
     current_ = state;
     fade_ = fade;
-    stateStart_ = time().time;
+    stateStart_ = time().gameSeconds;
     stateHistory.push_back(state);
 }
 

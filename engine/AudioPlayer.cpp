@@ -22,7 +22,7 @@ void AudioPlayer::onActivate() {
 
 void AudioPlayer::onFrame() {
     if (!playing_ || !clip) return;
-    playbackTime_ += time().unscaledDeltaTime * pitch;
+    playbackTime_ += time().realFrameTime * pitch;
     if (playbackTime_ >= clip->length) {
         if (loop && clip->length > 0) {
             playbackTime_ = std::fmod(playbackTime_, static_cast<double>(clip->length));
@@ -38,7 +38,7 @@ void AudioPlayer::play() {
     const bool resumed = paused_;
     playing_ = true;
     paused_ = false;
-    if (!resumed) history.push_back({clip, volume, pitch, time().unscaledTime, false});
+    if (!resumed) history.push_back({clip, volume, pitch, time().realSeconds, false});
 }
 
 void AudioPlayer::pause() {
@@ -53,9 +53,9 @@ void AudioPlayer::stop() {
     playbackTime_ = 0.0;
 }
 
-void AudioPlayer::playOneShot(const SoundClip* oneShotClip, float oneShotVolume) {
-    if (!oneShotClip) return;
-    history.push_back({oneShotClip, oneShotVolume, pitch, time().unscaledTime, true});
+void AudioPlayer::playOnce(const SoundClip* onceClip, float onceVolume) {
+    if (!onceClip) return;
+    history.push_back({onceClip, onceVolume, pitch, time().realSeconds, true});
 }
 
 } // namespace engine

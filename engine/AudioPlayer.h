@@ -37,7 +37,7 @@ public:
     void play();
     void pause();
     void stop();
-    void playOneShot(const SoundClip* oneShotClip, float oneShotVolume = 1.0f);
+    void playOnce(const SoundClip* onceClip, float onceVolume = 1.0f);
     bool isPlaying() const { return playing_; }
     bool isPaused() const { return paused_; }
     // Seconds into the clip; a paused player keeps its place.

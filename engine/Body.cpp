@@ -16,17 +16,17 @@ void Body::fields(FieldVisitor& v) {
     v.field("sleepThreshold", sleepThreshold);
 }
 
-void Body::addForce(vec3 f, ForceMode mode) {
+void Body::addForce(vec3 f, ForceKind mode) {
     if (isKinematic) return;
     const float m = mass > 0 ? mass : 1.0f;
     switch (mode) {
-    case ForceMode::Force:
-        velocity += f / m * time().fixedDeltaTime;
+    case ForceKind::Continuous:
+        velocity += f / m * time().stepTime;
         break;
-    case ForceMode::Impulse:
+    case ForceKind::Impulse:
         velocity += f / m;
         break;
-    case ForceMode::VelocityChange:
+    case ForceKind::VelocityDelta:
         velocity += f;
         break;
     }

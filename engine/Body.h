@@ -7,7 +7,7 @@
 
 namespace engine {
 
-enum class ForceMode { Force, Impulse, VelocityChange };
+enum class ForceKind { Continuous, Impulse, VelocityDelta };
 
 class Body : public Component {
 public:
@@ -19,7 +19,7 @@ public:
     float sleepThreshold = 0.005f;
 
     void fields(FieldVisitor& v) override;
-    void addForce(vec3 f, ForceMode mode = ForceMode::Force);
+    void addForce(vec3 f, ForceKind mode = ForceKind::Continuous);
 
     void onCreate() override;
     void onActivate() override;

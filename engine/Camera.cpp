@@ -23,7 +23,7 @@ float Camera::aspect() const {
     return s.height > 0 ? static_cast<float>(s.width) / static_cast<float>(s.height) : 1.0f;
 }
 
-vec3 Camera::worldToViewportPoint(vec3 p) const {
+vec3 Camera::worldToView(vec3 p) const {
     const vec3 local = glm::inverse(transform().rotation()) * (p - transform().position());
     if (orthographic) {
         const float h = 2.0f * orthographicSize;
@@ -34,7 +34,7 @@ vec3 Camera::worldToViewportPoint(vec3 p) const {
     return {local.x / (local.z * t * aspect()) * 0.5f + 0.5f, local.y / (local.z * t) * 0.5f + 0.5f, local.z};
 }
 
-vec3 Camera::viewportToWorldPoint(vec3 v) const {
+vec3 Camera::viewToWorld(vec3 v) const {
     vec3 local;
     if (orthographic) {
         const float h = 2.0f * orthographicSize;
@@ -46,15 +46,15 @@ vec3 Camera::viewportToWorldPoint(vec3 v) const {
     return transform().position() + transform().rotation() * local;
 }
 
-vec3 Camera::screenToWorldPoint(vec3 screen) const {
+vec3 Camera::screenToWorld(vec3 screen) const {
     const Screen& s = world().screen();
-    return viewportToWorldPoint(
+    return viewToWorld(
         {screen.x / static_cast<float>(s.width), screen.y / static_cast<float>(s.height), screen.z});
 }
 
 Camera* Camera::main(World& world) {
-    for (SceneObject* o : world.findAllWithTag("MainCamera"))
-        if (auto* c = o->getComponent<Camera>(); c && c->isActiveAndEnabled()) return c;
+    for (SceneObject* o : world.findAllByTag("MainCamera"))
+        if (auto* c = o->getComponent<Camera>(); c && c->isActivated()) return c;
     return nullptr;
 }
 

@@ -20,10 +20,10 @@ public:
 
     float aspect() const; // width / height of the screen
     // x and y from 0 to 1 across the view, z the distance in front of the camera.
-    vec3 worldToViewportPoint(vec3 world) const;
+    vec3 worldToView(vec3 world) const;
     // Screen pixels (origin bottom left) at distance z in front of the camera.
-    vec3 screenToWorldPoint(vec3 screen) const;
-    vec3 viewportToWorldPoint(vec3 viewport) const;
+    vec3 screenToWorld(vec3 screen) const;
+    vec3 viewToWorld(vec3 viewport) const;
 
     static Camera* main(World& world);
 };

@@ -31,7 +31,7 @@ bool ClipPlayer::crossFade(const std::string& clip, float fadeSeconds) {
     }
     current_ = clip;
     fade_ = fadeSeconds;
-    startedAt_ = time().time;
+    startedAt_ = time().gameSeconds;
     played.push_back(clip);
     return true;
 }
@@ -41,7 +41,7 @@ void ClipPlayer::stop() {
 }
 
 bool ClipPlayer::isPlaying() const {
-    return startedAt_ >= 0.0 && time().time - startedAt_ < clipLength;
+    return startedAt_ >= 0.0 && time().gameSeconds - startedAt_ < clipLength;
 }
 
 void ParticleEffect::fields(FieldVisitor& v) {
@@ -57,16 +57,16 @@ void ParticleEffect::onActivate() {
 
 void ParticleEffect::play() {
     playing_ = true;
-    startedAt_ = time().time;
+    startedAt_ = time().gameSeconds;
     ++playCount;
 }
 
 bool ParticleEffect::isPlaying() const {
-    return playing_ && (time().time - startedAt_) * simulationSpeed < duration;
+    return playing_ && (time().gameSeconds - startedAt_) * simulationSpeed < duration;
 }
 
 void playParticles(SceneObject& root) {
-    for (ParticleEffect* effect : root.getComponentsInChildren<ParticleEffect>(true)) effect->play();
+    for (ParticleEffect* effect : root.findAllInTree<ParticleEffect>(true)) effect->play();
 }
 
 } // namespace engine

@@ -37,16 +37,16 @@ void Component::stopAllSequences() {
     world().stopSequencesOf(*this);
 }
 
-void Component::scheduleInvoke(MethodKey key, std::function<void()> fn, double seconds) {
-    world().scheduleInvoke(*this, key, std::move(fn), seconds);
+void Component::scheduleCall(MethodKey key, std::function<void()> fn, double seconds) {
+    world().scheduleCall(*this, key, std::move(fn), seconds);
 }
 
-void Component::unscheduleInvoke(MethodKey key, bool matchKey) {
-    world().unscheduleInvoke(*this, key, matchKey);
+void Component::unscheduleCall(MethodKey key, bool matchKey) {
+    world().unscheduleCall(*this, key, matchKey);
 }
 
-bool Component::hasInvoke(MethodKey key) const {
-    return object_->world().hasInvoke(*this, key);
+bool Component::hasCall(MethodKey key) const {
+    return object_->world().hasCall(*this, key);
 }
 
 } // namespace engine

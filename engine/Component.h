@@ -56,13 +56,13 @@ public:
     bool enabled() const { return enabled_; }
     void setEnabled(bool enabled);
     // Enabled, on an object active in the hierarchy, and activated.
-    bool isActiveAndEnabled() const { return activated_; }
+    bool isActivated() const { return activated_; }
     bool hadFirstFrame() const { return firstFrameDone_; }
 
     template <class T>
     T* getComponent() const;
     template <class T>
-    T* getComponentInChildren(bool includeInactive = false) const;
+    T* findInTree(bool includeInactive = false) const;
 
     // Runs the sequence at once up to its first wait. A sequence belongs to this component
     // and stops when its object is deactivated or destroyed.
@@ -72,19 +72,19 @@ public:
 
     // Delayed calls on scaled time; they fire even on an inactive object.
     template <class C>
-    void invoke(void (C::*method)(), double seconds) {
+    void callLater(void (C::*method)(), double seconds) {
         C* self = static_cast<C*>(this);
-        scheduleInvoke(
+        scheduleCall(
             keyOf(method), [self, method] { (self->*method)(); }, seconds);
     }
     template <class C>
-    void cancelInvoke(void (C::*method)()) {
-        unscheduleInvoke(keyOf(method), true);
+    void cancelCallLater(void (C::*method)()) {
+        unscheduleCall(keyOf(method), true);
     }
-    void cancelInvoke() { unscheduleInvoke({}, false); }
+    void cancelAllCallsLater() { unscheduleCall({}, false); }
     template <class C>
-    bool isInvoking(void (C::*method)()) const {
-        return hasInvoke(keyOf(method));
+    bool isCallPending(void (C::*method)()) const {
+        return hasCall(keyOf(method));
     }
 
 private:
@@ -99,9 +99,9 @@ private:
         std::memcpy(k.data(), &method, sizeof(M));
         return k;
     }
-    void scheduleInvoke(MethodKey key, std::function<void()> fn, double seconds);
-    void unscheduleInvoke(MethodKey key, bool matchKey);
-    bool hasInvoke(MethodKey key) const;
+    void scheduleCall(MethodKey key, std::function<void()> fn, double seconds);
+    void unscheduleCall(MethodKey key, bool matchKey);
+    bool hasCall(MethodKey key) const;
 
     SceneObject* object_ = nullptr;
     bool enabled_ = true;

@@ -427,7 +427,7 @@ bool ContentLoader::buildObject(json& object, Scene& scene, Transform* parent, C
     if (object.contains("active")) {
         if (!object["active"].is_boolean())
             return ctx.fail(where, "field 'active': expected true or false"), false;
-        o.activeSelf_ = object["active"].get<bool>();
+        o.activeFlag_ = object["active"].get<bool>();
     }
     if (object.contains("components")) {
         if (!object["components"].is_array())
@@ -656,7 +656,7 @@ SceneObject& ContentLoader::copyTree(const SceneObject& source, Transform* paren
         SceneObject& dst = scene.createDormant(src.name, under);
         dst.tag = src.tag;
         dst.layer = src.layer;
-        dst.activeSelf_ = src.activeSelf_;
+        dst.activeFlag_ = src.activeFlag_;
         dst.transform().setLocalPosition(src.transform().localPosition());
         dst.transform().setLocalRotation(src.transform().localRotation());
         dst.transform().setLocalScale(src.transform().localScale());

@@ -31,7 +31,7 @@ public:
     void visit(const char* name, vec3& v) override { put(name, json::array({v.x, v.y, v.z})); }
     void visit(const char* name, vec4& v) override { put(name, json::array({v.x, v.y, v.z, v.w})); }
     void visit(const char* name, quat& v) override {
-        const vec3 e = eulerAngles(v);
+        const vec3 e = eulerDegrees(v);
         put(name, json::array({e.x, e.y, e.z}));
     }
     void visitEnum(const char* name, int& v, std::span<const char* const> names) override {
@@ -100,9 +100,9 @@ json dumpObject(const ComponentRegistry& registry, SceneObject& object) {
     out["name"] = object.name;
     if (object.tag != "Untagged") out["tag"] = object.tag;
     if (object.layer != 0) out["layer"] = object.layer;
-    if (!object.activeSelf()) out["active"] = false;
+    if (!object.activeFlag()) out["active"] = false;
     const vec3 p = object.transform().localPosition();
-    const vec3 r = object.transform().localEulerAngles();
+    const vec3 r = object.transform().localEulerDegrees();
     const vec3 s = object.transform().localScale();
     out["position"] = json::array({p.x, p.y, p.z});
     out["rotation"] = json::array({r.x, r.y, r.z});

@@ -57,7 +57,7 @@ float wrapDegrees(float d) {
 }
 } // namespace
 
-vec3 eulerAngles(quat q) {
+vec3 eulerDegrees(quat q) {
     // M = Ry * Rx * Rz, so M[row 1][col 2] = -sin(x).
     const glm::mat3 m = glm::mat3_cast(glm::normalize(q)); // column-major: m[col][row]
     const float m12 = m[2][1];
@@ -123,13 +123,13 @@ vec3 normalizeSafe(vec3 v) {
     return len < kEpsilon ? vec3(0) : v / len;
 }
 
-vec3 smoothDampStep(vec3 current, vec3 target, vec3& velocity, float smoothTime, float deltaTime) {
+vec3 smoothDampStep(vec3 current, vec3 target, vec3& velocity, float smoothTime, float frameTime) {
     smoothTime = std::max(0.0001f, smoothTime);
     const float omega = 2.0f / smoothTime;
-    const float x = omega * deltaTime;
+    const float x = omega * frameTime;
     const float k = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
     const vec3 change = current - target;
-    const vec3 temp = (velocity + omega * change) * deltaTime;
+    const vec3 temp = (velocity + omega * change) * frameTime;
     velocity = (velocity - omega * temp) * k;
     vec3 result = target + (change + temp) * k;
     // Never overshoot: once past the goal, stand on it.
@@ -140,9 +140,9 @@ vec3 smoothDampStep(vec3 current, vec3 target, vec3& velocity, float smoothTime,
     return result;
 }
 
-float smoothDampStep(float current, float target, float& velocity, float smoothTime, float deltaTime) {
+float smoothDampStep(float current, float target, float& velocity, float smoothTime, float frameTime) {
     vec3 v(velocity, 0, 0);
-    const float r = smoothDampStep(vec3(current, 0, 0), vec3(target, 0, 0), v, smoothTime, deltaTime).x;
+    const float r = smoothDampStep(vec3(current, 0, 0), vec3(target, 0, 0), v, smoothTime, frameTime).x;
     velocity = v.x;
     return r;
 }

@@ -24,7 +24,7 @@ quat nlerp(quat a, quat b, float t);   // normalised linear interpolation, short
 quat slerp(quat a, quat b, float t);   // t clamped
 quat euler(float x, float y, float z); // degrees
 quat euler(vec3 degrees);
-vec3 eulerAngles(quat q); // degrees, each in [0, 360)
+vec3 eulerDegrees(quat q); // degrees, each in [0, 360)
 quat angleAxis(float degrees, vec3 axis);
 quat lookRotation(vec3 forward, vec3 up = vec3(0, 1, 0));
 quat rotateTowards(quat from, quat to, float maxDegrees);
@@ -38,7 +38,7 @@ vec3 normalizeSafe(vec3 v); // the zero vector stays zero
 
 // One step of a critically damped spring towards `target` (smoothing time in seconds, no
 // speed limit); `velocity` carries the spring's state between steps.
-vec3 smoothDampStep(vec3 current, vec3 target, vec3& velocity, float smoothTime, float deltaTime);
-float smoothDampStep(float current, float target, float& velocity, float smoothTime, float deltaTime);
+vec3 smoothDampStep(vec3 current, vec3 target, vec3& velocity, float smoothTime, float frameTime);
+float smoothDampStep(float current, float target, float& velocity, float smoothTime, float frameTime);
 
 } // namespace engine

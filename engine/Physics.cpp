@@ -272,7 +272,7 @@ bool doomed(const SceneObject& o) {
 }
 
 bool takesHooks(const Component& c) {
-    return c.isActiveAndEnabled() && c.object().activeInHierarchy() && !doomed(c.object());
+    return c.isActivated() && c.object().isActiveInTree() && !doomed(c.object());
 }
 
 vec4 shapeParams(const Volume& v) {
@@ -594,7 +594,7 @@ struct Physics::Impl {
         const std::vector<std::uint32_t> none;
         for (const Ref<Body>& ref : bodies) {
             Body* body = ref.get();
-            if (!body || !body->isActiveAndEnabled() || body->isKinematic) continue;
+            if (!body || !body->isActivated() || body->isKinematic) continue;
             vec3& v = body->velocity;
             if (!finite(v)) {
                 if (!warnedVelocity)
@@ -697,9 +697,9 @@ struct Physics::Impl {
         if (!v || !other) return;
         std::vector<Ref<Component>> targets;
         auto collect = [&](const SceneObject& o) {
-            if (!o.activeInHierarchy() || doomed(o)) return;
+            if (!o.isActiveInTree() || doomed(o)) return;
             for (const auto& c : o.components())
-                if (c->isActiveAndEnabled()) targets.emplace_back(*c);
+                if (c->isActivated()) targets.emplace_back(*c);
         };
         collect(v->object());
         if (Body* body = v->attachedBody(); body && &body->object() != &v->object()) collect(body->object());
@@ -888,7 +888,7 @@ void Physics::remove(Body& body) {
 
 void Physics::bodyCreated(Body& body) {
     // Volumes in the new body's tree that stood still until now may belong to it.
-    std::vector<Volume*> mine = body.object().getComponentsInChildren<Volume>(true);
+    std::vector<Volume*> mine = body.object().findAllInTree<Volume>(true);
     for (Volume* v : mine)
         if (v->registered_ && v->slot_ < impl_->slots.size()) impl_->slots[v->slot_].stale = true;
 }

@@ -46,7 +46,7 @@ int Random::range(int minInclusive, int maxExclusive) {
     return static_cast<int>(minInclusive + static_cast<std::int64_t>(next() % span));
 }
 
-vec3 Random::insideUnitSphere() {
+vec3 Random::pointInUnitSphere() {
     for (;;) {
         // Drawn in order: argument evaluation order is not fixed.
         const float x = range(-1.0f, 1.0f);
@@ -57,7 +57,7 @@ vec3 Random::insideUnitSphere() {
     }
 }
 
-vec2 Random::insideUnitCircle() {
+vec2 Random::pointInUnitCircle() {
     for (;;) {
         const float x = range(-1.0f, 1.0f);
         const float y = range(-1.0f, 1.0f);

@@ -15,8 +15,8 @@ public:
     float value(); // [0, 1]
     float range(float minInclusive, float maxInclusive);
     int range(int minInclusive, int maxExclusive); // min when the range is empty
-    vec3 insideUnitSphere();
-    vec2 insideUnitCircle();
+    vec3 pointInUnitSphere();
+    vec2 pointInUnitCircle();
     quat rotation();
 
 private:

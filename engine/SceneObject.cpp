@@ -18,8 +18,8 @@ World& SceneObject::world() const {
 }
 
 void SceneObject::setActive(bool active) {
-    if (activeSelf_ == active) return;
-    activeSelf_ = active;
+    if (activeFlag_ == active) return;
+    activeFlag_ = active;
     world().refreshActivation(*this);
 }
 

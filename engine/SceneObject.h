@@ -30,8 +30,8 @@ public:
     Scene& scene() const { return *scene_; }
     World& world() const;
 
-    bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const { return activeInHierarchy_; }
+    bool activeFlag() const { return activeFlag_; }
+    bool isActiveInTree() const { return activeInTree_; }
     void setActive(bool active);
     bool isDestroyed() const { return destroyPending_; }
     // Moves this object's whole tree out of the scene, so it survives scene changes.
@@ -61,15 +61,15 @@ public:
     }
     // This object first, then its descendants depth-first; inactive ones only when asked.
     template <class T>
-    T* getComponentInChildren(bool includeInactive = false) const {
-        if (!includeInactive && !activeInHierarchy_) return nullptr;
+    T* findInTree(bool includeInactive = false) const {
+        if (!includeInactive && !activeInTree_) return nullptr;
         if (T* t = getComponent<T>()) return t;
         for (Transform* child : transform_.children())
-            if (T* t = child->object().getComponentInChildren<T>(includeInactive)) return t;
+            if (T* t = child->object().findInTree<T>(includeInactive)) return t;
         return nullptr;
     }
     template <class T>
-    std::vector<T*> getComponentsInChildren(bool includeInactive = false) const {
+    std::vector<T*> findAllInTree(bool includeInactive = false) const {
         std::vector<T*> out;
         collectInChildren<T>(out, includeInactive);
         return out;
@@ -89,7 +89,7 @@ private:
     Component& attach(std::unique_ptr<Component> component);
     template <class T>
     void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
-        if (!includeInactive && !activeInHierarchy_) return;
+        if (!includeInactive && !activeInTree_) return;
         for (const auto& c : components_)
             if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
         for (Transform* child : transform_.children())
@@ -100,8 +100,8 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
     Scene* scene_ = nullptr;
     std::size_t indexInScene_ = 0;
-    bool activeSelf_ = true;
-    bool activeInHierarchy_ = false;
+    bool activeFlag_ = true;
+    bool activeInTree_ = false;
     bool destroyPending_ = false;
 };
 
@@ -110,8 +110,8 @@ T* Component::getComponent() const {
     return object_->getComponent<T>();
 }
 template <class T>
-T* Component::getComponentInChildren(bool includeInactive) const {
-    return object_->getComponentInChildren<T>(includeInactive);
+T* Component::findInTree(bool includeInactive) const {
+    return object_->findInTree<T>(includeInactive);
 }
 
 } // namespace engine

@@ -1,4 +1,4 @@
-// The frame's clocks. During physics-step hooks `deltaTime` is the physics step.
+// The frame's clocks. During physics-step hooks `frameTime` is the physics step.
 #pragma once
 
 #include <cstdint>
@@ -6,17 +6,17 @@
 namespace engine {
 
 struct Time {
-    double time = 0.0;         // scaled seconds since start
-    double unscaledTime = 0.0; // real seconds since start
-    float deltaTime = 0.0f;
-    float unscaledDeltaTime = 0.0f;
-    float smoothDeltaTime = 0.0f;
-    float fixedDeltaTime = 0.02f;
+    double gameSeconds = 0.0; // scaled seconds since start
+    double realSeconds = 0.0; // real seconds since start
+    float frameTime = 0.0f;
+    float realFrameTime = 0.0f;
+    float smoothFrameTime = 0.0f;
+    float stepTime = 0.02f;
     float timeScale = 1.0f;
-    float maximumDeltaTime = 1.0f / 3.0f;
-    int targetFrameRate = -1;
-    std::int64_t frameCount = 0;
-    std::int64_t physicsStepCount = 0;
+    float frameTimeCap = 1.0f / 3.0f;
+    int frameRateTarget = -1;
+    std::int64_t frames = 0;
+    std::int64_t physicsSteps = 0;
     bool inPhysicsStep = false;
 };
 

@@ -38,15 +38,15 @@ void Transform::setRotation(quat q) {
     localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : q;
 }
 
-vec3 Transform::lossyScale() const {
-    return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+vec3 Transform::worldScale() const {
+    return parent_ ? parent_->worldScale() * localScale_ : localScale_;
 }
 
-vec3 Transform::transformPoint(vec3 local) const {
+vec3 Transform::toWorld(vec3 local) const {
     return vec3(localToWorldMatrix() * vec4(local, 1.0f));
 }
 
-vec3 Transform::inverseTransformPoint(vec3 world) const {
+vec3 Transform::toLocal(vec3 world) const {
     return vec3(worldToLocalMatrix() * vec4(world, 1.0f));
 }
 
@@ -102,7 +102,7 @@ void Transform::setParent(Transform* newParent, bool keepWorldPose) {
     if (newParent && newParent->isChildOf(*this)) return; // a tree cannot hang under itself
     const vec3 worldPos = position();
     const quat worldRot = rotation();
-    const vec3 worldScale = lossyScale();
+    const vec3 oldWorldScale = worldScale();
 
     Scene& oldScene = object_->scene();
     if (parent_) {
@@ -121,10 +121,10 @@ void Transform::setParent(Transform* newParent, bool keepWorldPose) {
     if (keepWorldPose) {
         setPosition(worldPos);
         setRotation(worldRot);
-        const vec3 parentScale = newParent ? newParent->lossyScale() : vec3(1.0f);
-        localScale_ = vec3(parentScale.x != 0 ? worldScale.x / parentScale.x : worldScale.x,
-                           parentScale.y != 0 ? worldScale.y / parentScale.y : worldScale.y,
-                           parentScale.z != 0 ? worldScale.z / parentScale.z : worldScale.z);
+        const vec3 parentScale = newParent ? newParent->worldScale() : vec3(1.0f);
+        localScale_ = vec3(parentScale.x != 0 ? oldWorldScale.x / parentScale.x : oldWorldScale.x,
+                           parentScale.y != 0 ? oldWorldScale.y / parentScale.y : oldWorldScale.y,
+                           parentScale.z != 0 ? oldWorldScale.z / parentScale.z : oldWorldScale.z);
     }
     object_->world().refreshActivation(*object_);
 }

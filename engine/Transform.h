@@ -25,23 +25,23 @@ public:
     void setLocalRotation(quat q) { localRotation_ = glm::normalize(q); }
     vec3 localScale() const { return localScale_; }
     void setLocalScale(vec3 s) { localScale_ = s; }
-    vec3 localEulerAngles() const { return engine::eulerAngles(localRotation_); }
+    vec3 localEulerDegrees() const { return engine::eulerDegrees(localRotation_); }
     void setLocalEulerAngles(vec3 degrees) { localRotation_ = euler(degrees); }
 
     vec3 position() const;
     void setPosition(vec3 p);
     quat rotation() const;
     void setRotation(quat q);
-    vec3 eulerAngles() const { return engine::eulerAngles(rotation()); }
+    vec3 eulerDegrees() const { return engine::eulerDegrees(rotation()); }
     void setEulerAngles(vec3 degrees) { setRotation(euler(degrees)); }
-    vec3 lossyScale() const;
+    vec3 worldScale() const;
 
     glm::mat4 localToWorldMatrix() const;
     glm::mat4 worldToLocalMatrix() const;
-    vec3 transformPoint(vec3 local) const;
-    vec3 inverseTransformPoint(vec3 world) const;
-    vec3 transformDirection(vec3 local) const { return rotation() * local; }
-    vec3 inverseTransformDirection(vec3 world) const { return glm::inverse(rotation()) * world; }
+    vec3 toWorld(vec3 local) const;
+    vec3 toLocal(vec3 world) const;
+    vec3 toWorldDirection(vec3 local) const { return rotation() * local; }
+    vec3 toLocalDirection(vec3 world) const { return glm::inverse(rotation()) * world; }
 
     vec3 forward() const { return rotation() * vec3(0, 0, 1); }
     vec3 right() const { return rotation() * vec3(1, 0, 0); }

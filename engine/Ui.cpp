@@ -47,7 +47,7 @@ void Button::fields(FieldVisitor& v) {
 }
 
 bool Button::press() {
-    if (!interactable || !isActiveAndEnabled()) return false;
+    if (!interactable || !isActivated()) return false;
     Ref<Button> self(this);
     for (std::size_t i = 0; i < onClick.size() && self; ++i) {
         Action& a = onClick[i];
@@ -60,13 +60,13 @@ bool Button::press() {
 std::vector<Component*> raycastInterface(World& world, vec2 canvasPoint) {
     std::vector<Component*> hits;
     world.forEachLiveObject([&](SceneObject& o) {
-        if (!o.activeInHierarchy()) return;
+        if (!o.isActiveInTree()) return;
         auto* rect = o.getComponent<UiRect>();
         if (!rect) return;
         auto* image = o.getComponent<Image>();
         auto* button = o.getComponent<Button>();
-        const bool takesHits = (image && image->isActiveAndEnabled() && image->raycastTarget) ||
-                               (button && button->isActiveAndEnabled());
+        const bool takesHits =
+            (image && image->isActivated() && image->raycastTarget) || (button && button->isActivated());
         if (takesHits && rect->box().contains(canvasPoint))
             hits.push_back(image ? static_cast<Component*>(image) : button);
     });

@@ -29,7 +29,7 @@ void UiShake::shake(float seconds) {
         reportedBadDuration_ = true;
         return;
     }
-    if (seconds <= 0.0f || !isActiveAndEnabled()) return;
+    if (seconds <= 0.0f || !isActivated()) return;
     UiRect* rect = getComponent<UiRect>();
     if (!rect) {
         if (!reportedNoRect_)
@@ -55,13 +55,13 @@ Sequence UiShake::shakeRoutine() {
         const float period = frequency > 0.0f && std::isfinite(frequency) ? 1.0f / frequency : 0.0f;
         if (first || sinceJitter >= period) {
             const float reach = std::isfinite(amplitude) ? amplitude * (1.0f - elapsed_ / duration_) : 0.0f;
-            offset = world().random().insideUnitCircle() * reach;
+            offset = world().random().pointInUnitCircle() * reach;
             sinceJitter = 0.0f;
             first = false;
         }
         rect->anchoredPosition = home_ + vec3(offset, 0.0f);
         co_await waitFrame();
-        const float dt = time().unscaledDeltaTime;
+        const float dt = time().realFrameTime;
         elapsed_ += dt;
         sinceJitter += dt;
     }

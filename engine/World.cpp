@@ -26,7 +26,7 @@ World::~World() {
     for (auto& s : sequences_)
         if (s->handle) s->handle.destroy();
     sequences_.clear();
-    invokes_.clear();
+    calls_.clear();
     activeScene_.reset();
     persistent_.reset();
     templates_.reset();
@@ -121,21 +121,21 @@ void World::destroy(SceneObject& object, double delaySeconds) {
             for (Transform* c : t->children()) stack.push_back(c);
         }
     }
-    destroys_.push_back({Ref<SceneObject>(object), time_.time + std::max(0.0, delaySeconds)});
+    destroys_.push_back({Ref<SceneObject>(object), time_.gameSeconds + std::max(0.0, delaySeconds)});
 }
 
-SceneObject* World::findWithTag(const std::string& tag) const {
+SceneObject* World::findByTag(const std::string& tag) const {
     SceneObject* found = nullptr;
     forEachLiveObject([&](SceneObject& o) {
-        if (!found && o.activeInHierarchy() && !o.isDestroyed() && o.tag == tag) found = &o;
+        if (!found && o.isActiveInTree() && !o.isDestroyed() && o.tag == tag) found = &o;
     });
     return found;
 }
 
-std::vector<SceneObject*> World::findAllWithTag(const std::string& tag) const {
+std::vector<SceneObject*> World::findAllByTag(const std::string& tag) const {
     std::vector<SceneObject*> out;
     forEachLiveObject([&](SceneObject& o) {
-        if (o.activeInHierarchy() && !o.isDestroyed() && o.tag == tag) out.push_back(&o);
+        if (o.isActiveInTree() && !o.isDestroyed() && o.tag == tag) out.push_back(&o);
     });
     return out;
 }
@@ -144,15 +144,15 @@ std::vector<SceneObject*> World::findAllWithTag(const std::string& tag) const {
 
 void World::refreshActivation(SceneObject& object) {
     const Transform* parent = object.transform().parent();
-    propagateActivation(object, parent ? parent->object().activeInHierarchy() : true);
+    propagateActivation(object, parent ? parent->object().isActiveInTree() : true);
 }
 
 void World::propagateActivation(SceneObject& o, bool parentActive) {
-    const bool want = o.activeSelf_ && parentActive && o.scene_->isLive() && !o.destroyPending_;
-    if (want == o.activeInHierarchy_) return;
-    o.activeInHierarchy_ = want;
+    const bool want = o.activeFlag_ && parentActive && o.scene_->isLive() && !o.destroyPending_;
+    if (want == o.activeInTree_) return;
+    o.activeInTree_ = want;
     if (want) {
-        for (std::size_t i = 0; i < o.components_.size() && o.activeInHierarchy_; ++i)
+        for (std::size_t i = 0; i < o.components_.size() && o.activeInTree_; ++i)
             activateComponent(*o.components_[i]);
     } else {
         for (std::size_t i = 0; i < o.components_.size(); ++i) {
@@ -166,16 +166,16 @@ void World::propagateActivation(SceneObject& o, bool parentActive) {
     for (Transform* c : o.transform_.children()) children.emplace_back(c->object());
     for (auto& ref : children)
         if (SceneObject* c = ref.get(); c && c->transform_.parent() == &o.transform_)
-            propagateActivation(*c, o.activeInHierarchy_);
+            propagateActivation(*c, o.activeInTree_);
 }
 
 void World::activateComponent(Component& c) {
-    if (!c.object_->activeInHierarchy_) return;
+    if (!c.object_->activeInTree_) return;
     Ref<Component> self(c);
     if (!c.created_) {
         c.created_ = true;
         c.onCreate();
-        if (!self || !c.object_->activeInHierarchy_) return;
+        if (!self || !c.object_->activeInTree_) return;
     }
     if (c.enabled_ && !c.activated_) {
         c.activated_ = true;
@@ -201,7 +201,7 @@ void World::deactivateComponent(Component& c) {
 }
 
 void World::componentEnabledChanged(Component& c) {
-    if (!c.object_->activeInHierarchy_) return;
+    if (!c.object_->activeInTree_) return;
     if (c.enabled_)
         activateComponent(c);
     else
@@ -209,7 +209,7 @@ void World::componentEnabledChanged(Component& c) {
 }
 
 void World::componentAttached(Component& c) {
-    if (c.object_->activeInHierarchy_) activateComponent(c);
+    if (c.object_->activeInTree_) activateComponent(c);
 }
 
 void World::activateSceneRoots(Scene& scene) {
@@ -276,33 +276,33 @@ void World::frame(float realDeltaTime) {
     }
 
     // 2. Time.
-    const float dt = std::clamp(realDeltaTime, 0.0f, time_.maximumDeltaTime);
-    time_.unscaledDeltaTime = dt;
-    time_.deltaTime = dt * time_.timeScale;
-    time_.time += time_.deltaTime;
-    time_.unscaledTime += dt;
+    const float dt = std::clamp(realDeltaTime, 0.0f, time_.frameTimeCap);
+    time_.realFrameTime = dt;
+    time_.frameTime = dt * time_.timeScale;
+    time_.gameSeconds += time_.frameTime;
+    time_.realSeconds += dt;
     if (!smoothInitialised_) {
-        time_.smoothDeltaTime = time_.deltaTime;
+        time_.smoothFrameTime = time_.frameTime;
         smoothInitialised_ = true;
     } else {
-        time_.smoothDeltaTime += (time_.deltaTime - time_.smoothDeltaTime) * 0.2f;
+        time_.smoothFrameTime += (time_.frameTime - time_.smoothFrameTime) * 0.2f;
     }
-    ++time_.frameCount;
+    ++time_.frames;
 
     // 3. Physics steps of fixed scaled time.
-    physicsAccumulator_ += time_.deltaTime;
-    const float frameDelta = time_.deltaTime;
-    while (physicsAccumulator_ + 1e-7 >= time_.fixedDeltaTime && time_.timeScale > 0.0f) {
-        physicsAccumulator_ -= time_.fixedDeltaTime;
+    physicsAccumulator_ += time_.frameTime;
+    const float frameDelta = time_.frameTime;
+    while (physicsAccumulator_ + 1e-7 >= time_.stepTime && time_.timeScale > 0.0f) {
+        physicsAccumulator_ -= time_.stepTime;
         runFirstFrames();
         time_.inPhysicsStep = true;
-        time_.deltaTime = time_.fixedDeltaTime;
-        ++time_.physicsStepCount;
+        time_.frameTime = time_.stepTime;
+        ++time_.physicsSteps;
         runHook([](Component& c) { c.onPhysicsStep(); });
-        physics_->step(time_.fixedDeltaTime);
+        physics_->step(time_.stepTime);
         if (physicsStep) physicsStep(*this);
         resumeSequences(WaitKind::PhysicsStep);
-        time_.deltaTime = frameDelta;
+        time_.frameTime = frameDelta;
         time_.inPhysicsStep = false;
     }
 
@@ -311,7 +311,7 @@ void World::frame(float realDeltaTime) {
     // 5. Frame hooks.
     runHook([](Component& c) { c.onFrame(); });
     // 6. Delayed calls, then sequences waiting on frames and time.
-    fireInvokes();
+    fireCalls();
     resumeSequences(WaitKind::Frame);
     // 7. After-frame hooks.
     runHook([](Component& c) { c.onAfterFrame(); });
@@ -347,7 +347,7 @@ void World::quit() {
 
 SequenceHandle World::startSequence(Component& owner, Sequence sequence) {
     if (!sequence.valid()) return {};
-    if (!owner.object_ || !owner.object_->activeInHierarchy_) {
+    if (!owner.object_ || !owner.object_->activeInTree_) {
         log().warning("a sequence was not started: " +
                       (owner.object_ ? owner.object_->path() : std::string("?")) + " is inactive");
         return {};
@@ -373,11 +373,11 @@ void World::resume(SequenceEntry& e) {
         return;
     }
     e.wait = e.handle.promise().wait;
-    e.issuedFrame = time_.frameCount;
-    e.issuedStep = time_.physicsStepCount;
+    e.issuedFrame = time_.frames;
+    e.issuedStep = time_.physicsSteps;
     e.issuedPass = pass_;
-    if (e.wait.kind == WaitKind::Seconds) e.due = time_.time + e.wait.seconds;
-    if (e.wait.kind == WaitKind::RealSeconds) e.due = time_.unscaledTime + e.wait.seconds;
+    if (e.wait.kind == WaitKind::Seconds) e.due = time_.gameSeconds + e.wait.seconds;
+    if (e.wait.kind == WaitKind::RealSeconds) e.due = time_.realSeconds + e.wait.seconds;
 }
 
 void World::stopSequence(SequenceHandle handle) {
@@ -421,18 +421,19 @@ void World::resumeSequences(WaitKind phase) {
         bool ready = false;
         switch (e.wait.kind) {
         case WaitKind::PhysicsStep:
-            ready = phase == WaitKind::PhysicsStep && e.issuedStep < time_.physicsStepCount;
+            ready = phase == WaitKind::PhysicsStep && e.issuedStep < time_.physicsSteps;
             break;
         case WaitKind::Frame:
-            ready = phase == WaitKind::Frame && e.issuedFrame < time_.frameCount;
+            ready = phase == WaitKind::Frame && e.issuedFrame < time_.frames;
             break;
         // A timed wait always lasts into a later frame, even when it is zero seconds long.
         case WaitKind::Seconds:
-            ready = phase == WaitKind::Frame && e.issuedFrame < time_.frameCount && time_.time + eps >= e.due;
+            ready =
+                phase == WaitKind::Frame && e.issuedFrame < time_.frames && time_.gameSeconds + eps >= e.due;
             break;
         case WaitKind::RealSeconds:
-            ready = phase == WaitKind::Frame && e.issuedFrame < time_.frameCount &&
-                    time_.unscaledTime + eps >= e.due;
+            ready =
+                phase == WaitKind::Frame && e.issuedFrame < time_.frames && time_.realSeconds + eps >= e.due;
             break;
         case WaitKind::EndOfFrame:
             ready = phase == WaitKind::EndOfFrame;
@@ -451,46 +452,46 @@ void World::resumeSequences(WaitKind phase) {
 
 // ---- delayed calls ----
 
-void World::scheduleInvoke(Component& owner, MethodKey key, std::function<void()> fn, double seconds) {
-    invokes_.push_back(
-        {Ref<Component>(owner), key, std::move(fn), time_.time + std::max(0.0, seconds), nextInvokeOrder_++});
+void World::scheduleCall(Component& owner, MethodKey key, std::function<void()> fn, double seconds) {
+    calls_.push_back({Ref<Component>(owner), key, std::move(fn), time_.gameSeconds + std::max(0.0, seconds),
+                      nextCallOrder_++});
 }
 
-void World::unscheduleInvoke(const Component& owner, MethodKey key, bool matchKey) {
-    for (auto& inv : invokes_)
+void World::unscheduleCall(const Component& owner, MethodKey key, bool matchKey) {
+    for (auto& inv : calls_)
         if (inv.owner.get() == &owner && (!matchKey || inv.key == key)) inv.cancelled = true;
 }
 
-bool World::hasInvoke(const Component& owner, MethodKey key) const {
-    return std::any_of(invokes_.begin(), invokes_.end(), [&](const InvokeEntry& inv) {
+bool World::hasCall(const Component& owner, MethodKey key) const {
+    return std::any_of(calls_.begin(), calls_.end(), [&](const CallEntry& inv) {
         return !inv.cancelled && inv.owner.get() == &owner && inv.key == key;
     });
 }
 
-void World::fireInvokes() {
-    const double now = time_.time + 1e-9;
+void World::fireCalls() {
+    const double now = time_.gameSeconds + 1e-9;
     std::vector<std::size_t> due;
-    for (std::size_t i = 0; i < invokes_.size(); ++i)
-        if (!invokes_[i].cancelled && invokes_[i].due <= now) due.push_back(i);
+    for (std::size_t i = 0; i < calls_.size(); ++i)
+        if (!calls_[i].cancelled && calls_[i].due <= now) due.push_back(i);
     std::sort(due.begin(), due.end(), [&](std::size_t a, std::size_t b) {
-        return invokes_[a].due != invokes_[b].due ? invokes_[a].due < invokes_[b].due
-                                                  : invokes_[a].order < invokes_[b].order;
+        return calls_[a].due != calls_[b].due ? calls_[a].due < calls_[b].due
+                                              : calls_[a].order < calls_[b].order;
     });
     for (std::size_t i : due) {
-        if (invokes_[i].cancelled) continue;
-        invokes_[i].cancelled = true;
-        if (!invokes_[i].owner) continue;
-        auto fn = invokes_[i].fn;
+        if (calls_[i].cancelled) continue;
+        calls_[i].cancelled = true;
+        if (!calls_[i].owner) continue;
+        auto fn = calls_[i].fn;
         fn();
     }
-    std::erase_if(invokes_, [](const InvokeEntry& inv) { return inv.cancelled || !inv.owner; });
+    std::erase_if(calls_, [](const CallEntry& inv) { return inv.cancelled || !inv.owner; });
 }
 
 // ---- destroys ----
 
 void World::processDestroys() {
     if (destroys_.empty()) return;
-    const double now = time_.time + 1e-9;
+    const double now = time_.gameSeconds + 1e-9;
     std::vector<Ref<SceneObject>> due;
     for (auto& d : destroys_)
         if (d.due <= now || (d.object && d.object->destroyPending_)) due.push_back(d.object);
@@ -561,7 +562,7 @@ int World::buildIndexOf(const std::string& name) const {
 }
 
 void World::loadScene(int buildIndex) {
-    if (buildIndex < 0 || buildIndex >= sceneCountInBuild()) {
+    if (buildIndex < 0 || buildIndex >= buildSceneCount()) {
         log().error("scene " + std::to_string(buildIndex) + " is not in the build list; nothing was loaded");
         return;
     }
@@ -577,7 +578,7 @@ void World::loadScene(const std::string& name) {
     pendingLoadIndex_ = index;
 }
 
-std::shared_ptr<SceneLoad> World::loadSceneAsync(const std::string& name) {
+std::shared_ptr<SceneLoad> World::loadSceneInBackground(const std::string& name) {
     auto load = std::make_shared<SceneLoad>();
     load->sceneName = name;
     load->buildIndex = buildIndexOf(name);
@@ -639,7 +640,7 @@ void World::advanceLoads() {
             }
             load->progress = 0.9f;
             load->stage = 1;
-        } else if (load->stage == 1 && load->allowActivation) {
+        } else if (load->stage == 1 && !load->holdActivation) {
             load->stage = 2;
             load->progress = 1.0f;
             load->isDone = true;

@@ -44,7 +44,7 @@ struct SceneLoad {
     std::string sceneName;
     int buildIndex = -1;
     float progress = 0.0f;       // 0.9 once loaded and waiting for activation, 1 when shown
-    bool allowActivation = true; // held back: stays loaded and waiting
+    bool holdActivation = false; // held: stays loaded and waiting
     bool isDone = false;
     bool failed = false;
     int stage = 0;
@@ -82,7 +82,7 @@ public:
     const std::filesystem::path& contentRoot() const { return contentRoot_; }
     void setBuildList(std::vector<std::string> sceneNames) { buildList_ = std::move(sceneNames); }
     const std::vector<std::string>& buildList() const { return buildList_; }
-    int sceneCountInBuild() const { return static_cast<int>(buildList_.size()); }
+    int buildSceneCount() const { return static_cast<int>(buildList_.size()); }
     // Named templates from <root>/templates/<name>.json, loaded once; empty when missing.
     SceneObject* findTemplate(const std::string& name);
     const SoundClip* clip(const std::string& name);
@@ -103,13 +103,13 @@ public:
                              Transform* parent = nullptr);
     SceneObject* instantiate(const Template& source, Transform* parent = nullptr);
     void destroy(SceneObject& object, double delaySeconds = 0.0);
-    SceneObject* findWithTag(const std::string& tag) const;
-    std::vector<SceneObject*> findAllWithTag(const std::string& tag) const;
+    SceneObject* findByTag(const std::string& tag) const;
+    std::vector<SceneObject*> findAllByTag(const std::string& tag) const;
     template <class T>
-    T* findObjectOfType() const {
+    T* findFirst() const {
         T* found = nullptr;
         forEachLiveObject([&](SceneObject& o) {
-            if (!found && o.activeInHierarchy() && !o.isDestroyed()) found = o.getComponent<T>();
+            if (!found && o.isActiveInTree() && !o.isDestroyed()) found = o.getComponent<T>();
         });
         return found;
     }
@@ -117,7 +117,7 @@ public:
     // Scenes. A load replaces the active scene at the end of the frame.
     void loadScene(int buildIndex);
     void loadScene(const std::string& name);
-    std::shared_ptr<SceneLoad> loadSceneAsync(const std::string& name);
+    std::shared_ptr<SceneLoad> loadSceneInBackground(const std::string& name);
     // Builds a scene from a file now and makes it the active one (tests and start-up).
     bool openScene(const std::string& name);
     // Builds a scene from JSON text in memory (tests).
@@ -139,9 +139,9 @@ public:
     void stopSequencesOf(const Component& owner);
     bool isSequenceRunning(SequenceHandle handle) const;
     std::size_t runningSequenceCount() const;
-    void scheduleInvoke(Component& owner, MethodKey key, std::function<void()> fn, double seconds);
-    void unscheduleInvoke(const Component& owner, MethodKey key, bool matchKey);
-    bool hasInvoke(const Component& owner, MethodKey key) const;
+    void scheduleCall(Component& owner, MethodKey key, std::function<void()> fn, double seconds);
+    void unscheduleCall(const Component& owner, MethodKey key, bool matchKey);
+    bool hasCall(const Component& owner, MethodKey key) const;
 
     // Activation (through SceneObject and Component).
     void refreshActivation(SceneObject& object);
@@ -175,7 +175,7 @@ private:
         bool running = false;
         bool finished = false;
     };
-    struct InvokeEntry {
+    struct CallEntry {
         Ref<Component> owner;
         MethodKey key;
         std::function<void()> fn;
@@ -197,7 +197,7 @@ private:
     void runHook(Hook hook);
     void resumeSequences(WaitKind kind);
     void resume(SequenceEntry& entry);
-    void fireInvokes();
+    void fireCalls();
     void processDestroys();
     void destroyNow(SceneObject& object);
     static void markDestroyed(SceneObject& object);
@@ -233,8 +233,8 @@ private:
     std::vector<std::unique_ptr<SequenceEntry>> sequences_;
     std::uint64_t nextSequenceId_ = 0;
     std::uint64_t pass_ = 0;
-    std::vector<InvokeEntry> invokes_;
-    std::uint64_t nextInvokeOrder_ = 0;
+    std::vector<CallEntry> calls_;
+    std::uint64_t nextCallOrder_ = 0;
     std::vector<PendingDestroy> destroys_;
     std::optional<int> pendingLoadIndex_;
     std::vector<std::shared_ptr<SceneLoad>> asyncLoads_;

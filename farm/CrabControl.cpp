@@ -35,7 +35,7 @@ void CrabControl::Setup(engine::SceneObject* _playerObj, engine::SceneObject* _h
         transform().setRotation(engine::euler(0, -90, 0));
         AppearScript::giveTo(object());
     } else {
-        if (auto* animator = object().getComponentInChildren<engine::AnimationController>(true))
+        if (auto* animator = object().findInTree<engine::AnimationController>(true))
             animator->crossFade("ClimbUp", 0.1f);
         transform().setLocalPosition(engine::vec3(0));
     }

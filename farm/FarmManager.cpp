@@ -116,7 +116,7 @@ std::string FarmManager::checkContent() const {
 }
 
 void FarmManager::onCreate() {
-    if (engine::SceneObject* o = world().findWithTag("GameManager"))
+    if (engine::SceneObject* o = world().findByTag("GameManager"))
         gameManager = o->getComponent<GameManager>();
     equipmentLv = shopRoom ? shopRoom->CheckSelectedEquipmentLv(shopRoom->GetKey()) : 0;
     SetData();
@@ -290,7 +290,7 @@ void FarmManager::UpgradeZoomArrive(engine::Transform& zoomTransform, bool isSig
     } else if ((helper && &zoomTransform == &helper->transform()) ||
                (helper2 && &zoomTransform == &helper2->transform())) {
         engine::SceneObject& worker = zoomTransform.object();
-        if (!worker.activeSelf()) {
+        if (!worker.activeFlag()) {
             worker.setActive(true);
             AppearScript::giveTo(worker);
         }
@@ -307,7 +307,7 @@ void FarmManager::AddMoneyEffect(float price) {
     if (!text) return;
     const vec3 at = player ? player->transform().position() : transform().position();
     text->transform().setPosition(at + vec3(0, 1, 0));
-    if (auto* label = text->getComponentInChildren<engine::TextLabel>(true))
+    if (auto* label = text->findInTree<engine::TextLabel>(true))
         label->text = "+" + DataManager::MoneyFormatting(price, true);
     world().destroy(*text, 5.0);
 }

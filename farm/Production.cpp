@@ -88,7 +88,7 @@ void Production::SetData(FarmManager& _farmManager, GameManager* _gameManager, P
     if (productionType == ProductionType::Crab) {
         genCrabInterval = rebornTime;
         if (isUnlocked) {
-            if (isActiveAndEnabled()) {
+            if (isActivated()) {
                 stopSequence(genCrabCoro);
                 genCrabCoro = startSequence(GenCrabCoro());
             }
@@ -181,7 +181,7 @@ engine::Sequence Production::WoolPop(float speed) {
     const vec3 from = wool->transform().localScale();
     float t = 0.0f;
     while (t <= 1.0f) {
-        t += time().deltaTime * speed * 0.5f;
+        t += time().frameTime * speed * 0.5f;
         wool->transform().setLocalScale(engine::lerp(from, vec3(1.15f), t));
         co_await engine::waitEndOfFrame();
         if (!wool) co_return;
@@ -189,7 +189,7 @@ engine::Sequence Production::WoolPop(float speed) {
     const vec3 reached = wool->transform().localScale();
     t = 0.0f;
     while (t <= 1.0f) {
-        t += time().deltaTime * speed;
+        t += time().frameTime * speed;
         wool->transform().setLocalScale(engine::lerp(reached, vec3(1.0f), t));
         co_await engine::waitEndOfFrame();
         if (!wool) co_return;
@@ -211,7 +211,7 @@ void Production::BeingHarvest(bool toHelper) {
     if (currentBornObj) world().destroy(*currentBornObj);
     currentBornObj.reset();
     LooseObj(toHelper);
-    invoke(&Production::StartGrowthing, rebornTime);
+    callLater(&Production::StartGrowthing, rebornTime);
     if (withEffect && collectEffect) {
         if (engine::SceneObject* effect = world().instantiate(collectEffect, &transform())) {
             effect->transform().setLocalPosition(vec3(0));
@@ -222,7 +222,8 @@ void Production::BeingHarvest(bool toHelper) {
 }
 
 void Production::push(engine::SceneObject& product, vec3 force) {
-    if (auto* body = product.getComponent<engine::Body>()) body->addForce(force, engine::ForceMode::Force);
+    if (auto* body = product.getComponent<engine::Body>())
+        body->addForce(force, engine::ForceKind::Continuous);
 }
 
 engine::SceneObject* Production::createLoose(const engine::Template& source) {
@@ -315,7 +316,7 @@ engine::Sequence Production::FlyTo(engine::Ref<engine::SceneObject> obj,
     }
     const vec3 start = obj->transform().position();
     const float length = engine::distance(start, target->position() + raise);
-    const float step = length > 0.0f ? 10.0f / length * time().deltaTime : 2.0f;
+    const float step = length > 0.0f ? 10.0f / length * time().frameTime : 2.0f;
     float t = 0.0f;
     for (;;) {
         t += step;
@@ -360,7 +361,7 @@ engine::Sequence Production::FlyToEggMachine(engine::Ref<engine::SceneObject> ob
         const vec3 g(gx, egg_Y, gz);
         float elapsed = 0.0f;
         while (elapsed < d) {
-            elapsed += time().deltaTime;
+            elapsed += time().frameTime;
             obj->transform().setLocalPosition(o + (g - o) * engine::clamp01(elapsed / d));
             co_await engine::waitFrame();
             if (!obj) co_return;
@@ -416,7 +417,7 @@ vec3 Production::GetRandomPointInsideCollider(const engine::BoxVolume& box) {
     const float y = rnd.range(-e.y, e.y);
     const float z = rnd.range(-e.z, e.z);
     const vec3 local(x, y, z);
-    return box.transform().transformPoint(local);
+    return box.transform().toWorld(local);
 }
 
 void Production::AddMoney() {

@@ -34,7 +34,7 @@ engine::Sequence BoatControl::RotateGraduallyCoro(vec3 lookPos) {
     target = target * engine::euler(0, -90, 0);
     float counter = 0.0f;
     while (counter < 0.5f) {
-        counter += time().deltaTime;
+        counter += time().frameTime;
         transform().setRotation(engine::nlerp(transform().rotation(), target, counter / 0.5f));
         co_await engine::waitFrame();
     }
@@ -44,7 +44,7 @@ engine::Sequence BoatControl::RotateGraduallyCoro(vec3 lookPos) {
 engine::Sequence BoatControl::TravelTo(vec3 pos, float speed) {
     const vec3 start = transform().position();
     const float length = engine::distance(pos, start);
-    const float step = length > 0.0f ? speed / length * time().fixedDeltaTime : 2.0f;
+    const float step = length > 0.0f ? speed / length * time().stepTime : 2.0f;
     float t = step;
     for (;;) {
         transform().setPosition(engine::lerp(start, pos, t));
@@ -77,7 +77,7 @@ engine::Sequence BoatControl::LookAtCoro(WaterDirection direction) {
     const engine::quat target = engine::euler(0, heading, 0);
     float t = 0.0f;
     do {
-        t += time().deltaTime * turningSpeed;
+        t += time().frameTime * turningSpeed;
         transform().setRotation(engine::nlerp(start, target, t));
         co_await engine::waitEndOfFrame();
     } while (t <= 1.0f);

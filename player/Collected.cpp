@@ -26,7 +26,7 @@ void Collected::fields(engine::FieldVisitor& v) {
 
 float Collected::objectHeight(const engine::SceneObject& object) {
     const engine::MeshRenderer* mesh = object.getComponent<engine::MeshRenderer>();
-    if (!mesh) mesh = object.getComponentInChildren<engine::MeshRenderer>(true);
+    if (!mesh) mesh = object.findInTree<engine::MeshRenderer>(true);
     if (!mesh) return 0.0f;
     const engine::Aabb b = mesh->localBounds();
     return b.max.y - b.min.y;
@@ -73,7 +73,7 @@ engine::Sequence Collected::ResourcesMoveCorotine(float speed, engine::Ref<engin
     {
         const vec3 startPos = p0;
         const float length = engine::distance(startPos, apex);
-        const float step = length > 0.0f ? 2.0f * speed / length * time().fixedDeltaTime : 2.0f;
+        const float step = length > 0.0f ? 2.0f * speed / length * time().stepTime : 2.0f;
         const engine::quat q0 = _resource->transform().rotation();
         float t = 0.0f;
         while (t <= 1.0f) {
@@ -88,7 +88,7 @@ engine::Sequence Collected::ResourcesMoveCorotine(float speed, engine::Ref<engin
     {
         const vec3 startPos = _resource->transform().position();
         const float length = engine::distance(startPos, slotPoint(targetY));
-        const float step = length > 0.0f ? 2.0f * speed / length * time().fixedDeltaTime : 2.0f;
+        const float step = length > 0.0f ? 2.0f * speed / length * time().stepTime : 2.0f;
         const engine::quat q0 = _resource->transform().rotation();
         float t = 0.0f;
         while (t <= 1.0f) {
@@ -181,7 +181,7 @@ engine::Sequence Collected::ResourcesRepoCorotine(float speed, engine::Ref<engin
     if (!_resource) co_return;
     const vec3 startPos = _resource->transform().localPosition();
     const float length = engine::distance(startPos, targetPos);
-    const float step = length > 0.0f ? speed / length * time().fixedDeltaTime : 2.0f;
+    const float step = length > 0.0f ? speed / length * time().stepTime : 2.0f;
     float t = 0.0f;
     do {
         t += step;

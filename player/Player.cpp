@@ -157,14 +157,14 @@ float Player::headingOf(vec3 forward) {
 void Player::onFirstFrame() {
     playerStatus = PlayerStatus::Idle;
     if (rb) rb->sleepThreshold = 0.0f;
-    if (engine::SceneObject* o = world().findWithTag("Joystick"))
+    if (engine::SceneObject* o = world().findByTag("Joystick"))
         joystick = o->getComponent<engine::Joystick>();
-    if (auto* found = object().getComponentInChildren<engine::AnimationController>(true)) animator = found;
+    if (auto* found = object().findInTree<engine::AnimationController>(true)) animator = found;
     if (engine::Camera* cam = engine::Camera::main(world())) {
         cameraTransform = cam->transform();
         cameraAngle = headingOf(cam->transform().forward());
     }
-    world().time().targetFrameRate = 60;
+    world().time().frameRateTarget = 60;
 }
 
 void Player::trigger(const std::string& name) {
@@ -193,13 +193,13 @@ bool Player::walkAnimationApplies() const {
 
 void Player::onPhysicsStep() {
     if (!isActive) return;
-    const float dt = time().fixedDeltaTime;
+    const float dt = time().stepTime;
     const float h = joystick ? joystick->horizontal() : 0.0f;
     const float vert = joystick ? joystick->vertical() : 0.0f;
     const vec3 d = engine::angleAxis(cameraAngle, vec3(0, 1, 0)) * vec3(h, 0, vert);
     const float c = glm::length(d);
     if (!isZooming && c > kDeadZone) {
-        if (rb) rb->addForce(d * speed * dt, engine::ForceMode::VelocityChange);
+        if (rb) rb->addForce(d * speed * dt, engine::ForceKind::VelocityDelta);
         const engine::quat target = engine::lookRotation(d, vec3(0, 1, 0));
         const engine::quat now = transform().rotation();
         if (engine::angleBetween(now, target) < 0.01f)
@@ -312,7 +312,7 @@ void Player::SetEquipment(int index) {
 
 void Player::InHaverst() {
     if (inHaverst) {
-        cancelInvoke(&Player::UnHaverstAni);
+        cancelCallLater(&Player::UnHaverstAni);
     } else {
         inHaverst = true;
         const std::string L = std::to_string(equipmentLv);
@@ -343,7 +343,7 @@ void Player::InHaverst() {
             break;
         }
     }
-    invoke(&Player::UnHaverstAni, haverstAniTime);
+    callLater(&Player::UnHaverstAni, haverstAniTime);
 }
 
 void Player::UnHaverstAni() {
@@ -451,7 +451,7 @@ void Player::JumpInWater(WaterDirection jumpDirection, PierControl& pier) {
 }
 
 engine::Sequence Player::JumpInWaterCoro(WaterDirection jumpDirection, engine::Ref<PierControl> pier) {
-    const float dt = time().fixedDeltaTime;
+    const float dt = time().stepTime;
     const float heading = jumpInHeading(jumpDirection);
     turnToHeading(heading);
     vec3 target = transform().position() + transform().forward() * 2.0f;
@@ -530,7 +530,7 @@ void Player::JumpOffWater(WaterDirection jumpDirection, PierControl& pier) {
 }
 
 engine::Sequence Player::JumpOffWaterCoro(WaterDirection jumpDirection, engine::Ref<PierControl>) {
-    const float dt = time().fixedDeltaTime;
+    const float dt = time().stepTime;
     turnToHeading(jumpOutHeading(jumpDirection));
     const vec3 target = transform().position() + transform().forward() * 2.0f;
     trigger("Jump");

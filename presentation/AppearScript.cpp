@@ -37,7 +37,7 @@ engine::Sequence AppearScript::AppearEffect(float speed, engine::Ref<engine::Sce
         const vec3 from = _resource->transform().localScale();
         float u = 0.0f;
         for (;;) {
-            u += time().deltaTime * speed * 3.0f;
+            u += time().frameTime * speed * 3.0f;
             _resource->transform().setLocalScale(engine::lerp(from, goal, u));
             co_await engine::waitEndOfFrame();
             if (!_resource) co_return;

@@ -49,7 +49,7 @@ void MultipleTargetsCamera::onFrame() {
     if (targets.empty() || !centre(c)) return;
     const vec3 goal = c + offset;
     transform().setPosition(
-        engine::smoothDampStep(transform().position(), goal, velocity, smoothTime, time().deltaTime));
+        engine::smoothDampStep(transform().position(), goal, velocity, smoothTime, time().frameTime));
 }
 
 void MultipleTargetsCamera::SwtichFarmPlayer(engine::Transform& playerTransform, bool instantZoom) {
@@ -70,7 +70,7 @@ engine::Sequence MultipleTargetsCamera::MoveToNewTargetCoro(float duration,
     float elapsed = 0.0f;
     while (elapsed < duration) {
         transform().setPosition(start + (end - start) * engine::clamp01(elapsed / duration));
-        elapsed += time().deltaTime;
+        elapsed += time().frameTime;
         co_await engine::waitFrame();
     }
     transform().setPosition(end);
@@ -80,8 +80,7 @@ engine::Sequence MultipleTargetsCamera::MoveToNewTargetCoro(float duration,
 
 void MultipleTargetsCamera::ZoomBack() {
     targets.clear();
-    if (engine::SceneObject* farmer = world().findWithTag("Player"))
-        targets.emplace_back(farmer->transform());
+    if (engine::SceneObject* farmer = world().findByTag("Player")) targets.emplace_back(farmer->transform());
     smoothTime = 0.2f;
 }
 
@@ -94,7 +93,7 @@ engine::Sequence MultipleTargetsCamera::ViewSizeTo(float goal) {
     const float start = cam->orthographicSize;
     float t = 0.0f;
     while (t < 1.0f) {
-        t += time().deltaTime;
+        t += time().frameTime;
         if (cam) cam->orthographicSize = start + (goal - start) * engine::clamp01(t);
         co_await engine::waitFrame();
     }
@@ -117,7 +116,7 @@ engine::Sequence MultipleTargetsCamera::ZoomTo(engine::Ref<engine::SceneObject> 
     targets.clear();
     if (farmer) {
         targets.push_back(farmer);
-    } else if (engine::SceneObject* p = world().findWithTag("Player")) {
+    } else if (engine::SceneObject* p = world().findByTag("Player")) {
         targets.emplace_back(p->transform());
     }
     co_await engine::waitFor(startSequence(ViewSizeTo(initalAmount)));
@@ -140,7 +139,7 @@ MultipleTargetsCamera::UpgradeZoomTo(std::vector<std::vector<engine::Ref<engine:
         const vec3 goal = (centre(c) ? c : transform().position() - offset) + offset;
         float counter = 0.0f;
         do {
-            counter += time().deltaTime;
+            counter += time().frameTime;
             co_await engine::waitSeconds(0.1);
         } while (counter < 5.0f && engine::sqrDistance(transform().position(), goal) >= 2.0f);
         if (farmManager && !group.empty() && group.front())

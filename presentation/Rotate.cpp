@@ -14,7 +14,7 @@ void Rotate::fields(engine::FieldVisitor& v) {
 }
 
 void Rotate::onFrame() {
-    const float dt = isUnscaledDeltaTime ? time().unscaledDeltaTime : time().deltaTime;
+    const float dt = isUnscaledDeltaTime ? time().realFrameTime : time().frameTime;
     engine::Transform& t = transform();
     t.setLocalRotation(t.localRotation() * engine::euler(eulerAngles * speed * dt));
 }

@@ -15,7 +15,7 @@ void ScrollingTexture::fields(engine::FieldVisitor& v) {
 }
 
 void ScrollingTexture::onAfterFrame() {
-    uvOffset += uvAnimationRate * time().deltaTime;
+    uvOffset += uvAnimationRate * time().frameTime;
     auto* renderer = getComponent<engine::MeshRenderer>();
     if (renderer && renderer->enabled() && materialIndex == 0) renderer->textureOffset = uvOffset;
 }

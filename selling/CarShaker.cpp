@@ -25,7 +25,7 @@ void CarShaker::onFirstFrame() {
 
 void CarShaker::onAfterFrame() {
     if (!Shaking) return;
-    const float dt = time().deltaTime;
+    const float dt = time().frameTime;
     engine::Transform& body = transform();
     body.setLocalPosition(engine::moveTowards(body.localPosition(), targetPos, speed * dt));
     const float y = body.localPosition().y;

@@ -149,8 +149,8 @@ engine::Sequence MoneyZone::FlyMoneyToPlayerCoro(engine::Ref<engine::SceneObject
         const float y = rnd.range(3.0f, 6.0f);
         const float z = rnd.range(-1.0f, 1.0f);
         const vec3 target = start + vec3(x, y, z);
-        const float step = 13.0f / engine::distance(target, start) * time().deltaTime;
-        const vec3 unit = rnd.insideUnitSphere();
+        const float step = 13.0f / engine::distance(target, start) * time().frameTime;
+        const vec3 unit = rnd.pointInUnitSphere();
         const vec3 spin = unit * static_cast<float>(rnd.range(3, 20));
         for (float t = 0.0f; t <= 1.0f && money;) {
             money->transform().setLocalRotation(money->transform().localRotation() * engine::euler(spin));
@@ -165,7 +165,7 @@ engine::Sequence MoneyZone::FlyMoneyToPlayerCoro(engine::Ref<engine::SceneObject
         const vec3 start = money->transform().position();
         const vec3 farmerAt = playerObj ? playerObj->transform().position() : start;
         const float length = engine::distance(farmerAt + vec3(1, 1, 1), start);
-        const float step = length > 0.0f ? 10.0f / length * time().deltaTime : 2.0f;
+        const float step = length > 0.0f ? 10.0f / length * time().frameTime : 2.0f;
         for (float t = 0.0f; money;) {
             t += step;
             const vec3 goal = (playerObj ? playerObj->transform().position() : start) + vec3(0, 1, 0);

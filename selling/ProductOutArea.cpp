@@ -79,7 +79,7 @@ void ProductOutArea::onFirstFrame() {
     }
     if (moneyZone) {
         MoneyManager* money = nullptr;
-        if (engine::SceneObject* gm = world().findWithTag("GameManager"))
+        if (engine::SceneObject* gm = world().findByTag("GameManager"))
             money = gm->getComponent<MoneyManager>();
         moneyZone->SetData(money, player.get(), farmManager.get());
     }
@@ -91,7 +91,7 @@ void ProductOutArea::onTriggerEnter(engine::Volume& other) {
 }
 
 void ProductOutArea::onFrame() {
-    station::waitOnCircle(*this, time().deltaTime);
+    station::waitOnCircle(*this, time().frameTime);
 }
 
 void ProductOutArea::onTriggerStay(engine::Volume& other) {
@@ -158,7 +158,7 @@ void ProductOutArea::unloadFrom(Collected& stack, bool isPlayer) {
 engine::Sequence ProductOutArea::ResourcesMoveCorotine(float speed,
                                                        engine::Ref<engine::SceneObject> _resource,
                                                        vec3 targetPos, bool isPlayer) {
-    const float dt = time().fixedDeltaTime;
+    const float dt = time().stepTime;
     const engine::quat goal = engine::euler(targetQuaternion);
     auto gone = [this, &_resource] {
         if (_resource) return false;
@@ -307,7 +307,7 @@ engine::Sequence ProductOutArea::GenProduction(engine::Ref<CustomerControl> cust
     const vec3 start = made->transform().position();
     const vec3 target = start + vec3(1.5f, 0, 0);
     for (float elapsed = 0.0f; elapsed <= duration;) {
-        elapsed += time().deltaTime;
+        elapsed += time().frameTime;
         if (!product) co_return;
         product->transform().setPosition(
             engine::lerp(start, target, duration > 0 ? elapsed / duration : 1.0f));

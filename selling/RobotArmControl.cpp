@@ -47,7 +47,7 @@ engine::Sequence RobotArmControl::MovingCoro(engine::Ref<TruckControl> truck,
     // step for the next to begin.
     vec3 from = armAt(), to = stock ? stock->transform().position() : from;
     for (float elapsed = 0.0f; elapsed <= d; co_await engine::waitPhysicsStep()) {
-        elapsed += time().deltaTime;
+        elapsed += time().frameTime;
         if (armTarget) armTarget->transform().setPosition(engine::lerp(from, to, elapsed / d));
     }
     if (stock && clipTransform) stock->transform().setParent(clipTransform.get(), true);
@@ -55,14 +55,14 @@ engine::Sequence RobotArmControl::MovingCoro(engine::Ref<TruckControl> truck,
     from = armAt();
     to = (from + newTargetPos) * 0.5f + vec3(0, 1, 0);
     for (float elapsed = 0.0f; elapsed <= d; co_await engine::waitPhysicsStep()) {
-        elapsed += time().deltaTime;
+        elapsed += time().frameTime;
         if (armTarget) armTarget->transform().setPosition(engine::lerp(from, to, elapsed / d));
     }
     co_await engine::waitSeconds(wait);
     from = armAt();
     to = newTargetPos;
     for (float elapsed = 0.0f; elapsed <= d; co_await engine::waitPhysicsStep()) {
-        elapsed += time().deltaTime;
+        elapsed += time().frameTime;
         if (armTarget) armTarget->transform().setPosition(engine::lerp(from, to, elapsed / d));
     }
     if (stock && truck && truck->stackingStartPoint)
@@ -72,7 +72,7 @@ engine::Sequence RobotArmControl::MovingCoro(engine::Ref<TruckControl> truck,
     from = armAt();
     to = armStartPos;
     for (float elapsed = 0.0f; elapsed <= d; co_await engine::waitPhysicsStep()) {
-        elapsed += time().deltaTime;
+        elapsed += time().frameTime;
         if (armTarget) armTarget->transform().setPosition(engine::lerp(from, to, elapsed / d));
     }
     if (armTarget) armTarget->transform().setPosition(armStartPos);

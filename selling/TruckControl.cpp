@@ -82,7 +82,7 @@ void TruckControl::ReQueue(vec3 targetPos) {
 engine::Sequence TruckControl::MoveInCorotine(vec3 startPos, vec3 targetPos, bool _isFirstTruck) {
     if (smokeEffect) smokeEffect->play();
     SetWheelsMove();
-    const float step = stepFor(movingSpeed, engine::distance(targetPos, startPos), time().fixedDeltaTime);
+    const float step = stepFor(movingSpeed, engine::distance(targetPos, startPos), time().stepTime);
     float t = 0.0f;
     while (t <= 1.0f) {
         t += step;
@@ -145,7 +145,7 @@ void TruckControl::AddResources(engine::SceneObject& _res, float productMovingSp
         isCompleted = true;
         if (smokeEffect) smokeEffect->play();
         stopSequence(productOutCoro);
-        invoke(&TruckControl::OrderComplete, 1.0);
+        callLater(&TruckControl::OrderComplete, 1.0);
     }
     if (!withMoving)
         SetOrderText();
@@ -177,7 +177,7 @@ engine::Sequence TruckControl::MoveOutCorotine() {
     const vec3 startPos = transform().position();
     moveOutPos = startPos + vec3(10, 0, 0);
     SetWheelsMove();
-    const float step = stepFor(movingSpeed, engine::distance(moveOutPos, startPos), time().fixedDeltaTime);
+    const float step = stepFor(movingSpeed, engine::distance(moveOutPos, startPos), time().stepTime);
     float t = 0.0f;
     while (t <= 1.0f) {
         t += step;
@@ -198,7 +198,7 @@ engine::Sequence TruckControl::ResourcesMoveCorotine(float speed, engine::Ref<en
         const vec3 s = _resource->transform().position();
         const vec3 m = (s + targetPos) * 0.5f + vec3(0, 2, 0);
         const quat q0 = _resource->transform().localRotation();
-        const float step = stepFor(2.0f * speed, engine::distance(m, s), time().fixedDeltaTime);
+        const float step = stepFor(2.0f * speed, engine::distance(m, s), time().stepTime);
         float t = 0.0f;
         do {
             t += step;
@@ -212,7 +212,7 @@ engine::Sequence TruckControl::ResourcesMoveCorotine(float speed, engine::Ref<en
     {
         const vec3 s = _resource->transform().position();
         const quat q1 = _resource->transform().localRotation();
-        const float step = stepFor(2.0f * speed, engine::distance(targetPos, s), time().fixedDeltaTime);
+        const float step = stepFor(2.0f * speed, engine::distance(targetPos, s), time().stepTime);
         float t = 0.0f;
         while (t <= 1.0f) {
             t += step;

@@ -84,7 +84,7 @@ vec3 TruckManager::GetStartPos() const {
 
 void TruckManager::SetStartingTrucks() {
     SetTruck();
-    if (currentQueueNum < queueNumBase) invoke(&TruckManager::SetStartingTrucks, 5.0);
+    if (currentQueueNum < queueNumBase) callLater(&TruckManager::SetStartingTrucks, 5.0);
 }
 
 void TruckManager::SetTruck() {
@@ -121,7 +121,7 @@ void TruckManager::TruckOrderComplete(int filledAmount) {
     currentQueueNum = std::max(0, currentQueueNum - 1);
     ++ordersPaid;
     if (productOut) productOut->AddMoney(filledAmount);
-    invoke(&TruckManager::ResetTrucks, 1.0);
+    callLater(&TruckManager::ResetTrucks, 1.0);
 }
 
 void TruckManager::ResetTrucks() {

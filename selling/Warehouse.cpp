@@ -165,7 +165,7 @@ void Warehouse::onTriggerEnter(engine::Volume& other) {
 }
 
 void Warehouse::onFrame() {
-    station::waitOnCircle(*this, time().deltaTime);
+    station::waitOnCircle(*this, time().frameTime);
 }
 
 void Warehouse::onTriggerStay(engine::Volume& other) {

@@ -58,7 +58,7 @@ bool Autoplay::ripePlot(FarmManager& farm, Player& farmer, vec3& out) const {
     bool found = false;
     const Production* under = nullptr;
     for (auto& plot : farm.allFields) {
-        if (!plot || !plot->isBorn || !plot->object().activeInHierarchy()) continue;
+        if (!plot || !plot->isBorn || !plot->object().isActiveInTree()) continue;
         const vec3 p = plot->transform().position();
         const float d = flatDistance(p, at);
         if (d < kStandingOn) {
@@ -124,9 +124,9 @@ bool Autoplay::choose(FarmManager& farm, Player& farmer, vec3& out, bool& standS
 }
 
 void Autoplay::drive(engine::World& world) {
-    engine::SceneObject* stickObject = world.findWithTag("Joystick");
+    engine::SceneObject* stickObject = world.findByTag("Joystick");
     engine::Joystick* stick = stickObject ? stickObject->getComponent<engine::Joystick>() : nullptr;
-    engine::SceneObject* gmObject = world.findWithTag("GameManager");
+    engine::SceneObject* gmObject = world.findByTag("GameManager");
     GameManager* gm = gmObject ? gmObject->getComponent<GameManager>() : nullptr;
     if (!stick || !gm || !gm->currentFarmManger) return;
     FarmManager& farm = *gm->currentFarmManger;

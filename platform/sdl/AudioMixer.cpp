@@ -55,7 +55,7 @@ void AudioMixer::start(const PlayRecord& record, const AudioPlayer* owner, bool 
 
 void AudioMixer::update(World& world) {
     for (auto& [ptr, t] : tracked_) t.live = false;
-    const double now = world.time().unscaledTime;
+    const double now = world.time().realSeconds;
     world.forEachLiveObject([&](SceneObject& object) {
         for (AudioPlayer* player : object.getComponents<AudioPlayer>()) {
             auto [it, fresh] = tracked_.try_emplace(player);
@@ -77,7 +77,7 @@ void AudioMixer::update(World& world) {
             t.seen = player->history.size();
             if (own && (player->loop || now - own->at <= kStaleSeconds)) start(*own, player, player->loop);
 
-            const bool live = player->isActiveAndEnabled();
+            const bool live = player->isActivated();
             if (!live || (!player->isPlaying() && !player->isPaused())) {
                 stopOwnVoice(player);
             } else if (Voice* v = ownVoice(player)) {

@@ -13,16 +13,16 @@ namespace {
 
 Button* buttonOf(Component* hit) {
     for (Transform* t = hit ? &hit->transform() : nullptr; t; t = t->parent())
-        if (auto* b = t->object().getComponent<Button>(); b && b->isActiveAndEnabled()) return b;
+        if (auto* b = t->object().getComponent<Button>(); b && b->isActivated()) return b;
     return nullptr;
 }
 
 } // namespace
 
 Joystick* PointerInput::joystick(World& world) {
-    SceneObject* o = world.findWithTag("Joystick");
+    SceneObject* o = world.findByTag("Joystick");
     auto* j = o ? o->getComponent<Joystick>() : nullptr;
-    return j && j->isActiveAndEnabled() ? j : nullptr;
+    return j && j->isActivated() ? j : nullptr;
 }
 
 void PointerInput::updatePointerState(World& world, vec2 screen) {

@@ -28,15 +28,15 @@ struct Walker {
 
     void visit(Transform& t, const glm::mat4& parent) {
         SceneObject& o = t.object();
-        if (!o.activeInHierarchy() || o.isDestroyed()) return;
+        if (!o.isActiveInTree() || o.isDestroyed()) return;
         const glm::mat4 local = glm::translate(glm::mat4(1.0f), t.localPosition()) *
                                 glm::mat4_cast(t.localRotation()) *
                                 glm::scale(glm::mat4(1.0f), t.localScale());
         glm::mat4 world = parent * local;
-        if (auto* figure = o.getComponent<AnimationController>(); figure && figure->isActiveAndEnabled())
+        if (auto* figure = o.getComponent<AnimationController>(); figure && figure->isActivated())
             world = world * FigurePose::of(*figure, now);
         for (const auto& c : o.components()) {
-            if (!c->isActiveAndEnabled()) continue;
+            if (!c->isActivated()) continue;
             if (auto* r = dynamic_cast<MeshRenderer*>(c.get()))
                 mesh(*r, world);
             else if (auto* p = dynamic_cast<ParticleEffect*>(c.get()))
@@ -149,7 +149,7 @@ void SceneDrawList::clear() {
 
 void SceneDrawList::gather(World& world, const CameraView& view, PlayTracker& plays) {
     clear();
-    Walker w{*this, view, plays, world.time().time, {}, {}};
+    Walker w{*this, view, plays, world.time().gameSeconds, {}, {}};
     for (Scene* scene : {&world.activeScene(), &world.persistentScene()})
         for (Transform* root : scene->roots()) w.visit(*root, glm::mat4(1.0f));
     // Lowest first; pieces at one height keep their order in the scene.

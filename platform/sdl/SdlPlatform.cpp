@@ -310,11 +310,11 @@ void SdlPlatform::draw(World& world) {
     if (camera) uiList_.gatherWorldLabels(sceneList_.labels, view, *font_);
     const CanvasFit fit = CanvasFit::forScreen(w, h);
     uiList_.gatherCanvases(world, fit, *font_, plays_, pointer_.heldButton());
-    if (SceneObject* o = world.findWithTag("Joystick"))
-        if (auto* stick = o->getComponent<Joystick>(); stick && stick->isActiveAndEnabled())
+    if (SceneObject* o = world.findByTag("Joystick"))
+        if (auto* stick = o->getComponent<Joystick>(); stick && stick->isActivated())
             uiList_.joystick(*stick);
     calls += ui_->draw(uiList_, vec2(static_cast<float>(w), static_cast<float>(h)));
-    if (world.time().frameCount % 120 == 0) plays_.prune();
+    if (world.time().frames % 120 == 0) plays_.prune();
 
     if (screenshotDue_ && elapsed_ + 1e-9 >= settings_.screenshotAfter) {
         screenshotDue_ = false;

@@ -118,8 +118,8 @@ struct CanvasWalker {
 
     void visit(Transform& t, Pose pose) {
         SceneObject& o = t.object();
-        if (!o.activeInHierarchy() || o.isDestroyed()) return;
-        if (auto* rect = o.getComponent<UiRect>(); rect && rect->isActiveAndEnabled()) {
+        if (!o.isActiveInTree() || o.isDestroyed()) return;
+        if (auto* rect = o.getComponent<UiRect>(); rect && rect->isActivated()) {
             const UiBox box = rect->box();
             vec2 scale = vec2(t.localScale());
             ClipPose clip;
@@ -130,7 +130,7 @@ struct CanvasWalker {
             auto* button = o.getComponent<Button>();
             if (button && button == held) scale *= 0.93f;
             if (scale != vec2(1.0f)) pose = pose.scaledAbout(box.centre(), scale);
-            if (button && button->isActiveAndEnabled() && !button->interactable) pose.dim *= 0.75f;
+            if (button && button->isActivated() && !button->interactable) pose.dim *= 0.75f;
             draw(o, box, pose, clip);
             if (clip.curtain) curtain(clip);
         }
@@ -140,7 +140,7 @@ struct CanvasWalker {
     void draw(SceneObject& o, const UiBox& box, const Pose& pose, const ClipPose& clip) {
         const vec2 min = fit.toScreen(pose.apply(box.min)), max = fit.toScreen(pose.apply(box.max));
         for (const auto& c : o.components()) {
-            if (!c->isActiveAndEnabled()) continue;
+            if (!c->isActivated()) continue;
             if (auto* image = dynamic_cast<Image*>(c.get())) {
                 Color color = image->color;
                 color = Color(vec3(color) * pose.dim, color.w);
@@ -252,8 +252,8 @@ void UiDrawList::gatherCanvases(World& world, const CanvasFit& fit, const FontAt
             while (!stack.empty()) {
                 Transform* t = stack.back();
                 stack.pop_back();
-                if (!t->object().activeInHierarchy()) continue;
-                if (auto* c = t->object().getComponent<Canvas>(); c && c->isActiveAndEnabled()) {
+                if (!t->object().isActiveInTree()) continue;
+                if (auto* c = t->object().getComponent<Canvas>(); c && c->isActivated()) {
                     canvases.emplace_back(c->sortOrder, t);
                     continue;
                 }
@@ -262,7 +262,7 @@ void UiDrawList::gatherCanvases(World& world, const CanvasFit& fit, const FontAt
         }
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
-    CanvasWalker walker{*this, fit, font, plays, heldButton, world.time().time};
+    CanvasWalker walker{*this, fit, font, plays, heldButton, world.time().gameSeconds};
     for (auto& [order, t] : canvases) walker.visit(*t, Pose{});
 }
 

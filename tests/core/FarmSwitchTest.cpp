@@ -51,8 +51,8 @@ TEST_F(FarmSwitch, PressingAnotherFarmSwitchesBehindTheClouds) {
     EXPECT_EQ(w.prefs().getInt("keycurrentfarm", -1), 2);
     EXPECT_EQ(gm->currentFarmType, ProductionType::Sheep);
     EXPECT_FALSE(farm(0).isActive) << "the farm left gives up control at once";
-    EXPECT_TRUE(farm(0).object().activeInHierarchy()) << "but keeps running";
-    EXPECT_TRUE(farm(2).object().activeInHierarchy());
+    EXPECT_TRUE(farm(0).object().isActiveInTree()) << "but keeps running";
+    EXPECT_TRUE(farm(2).object().isActiveInTree());
     EXPECT_FALSE(farm(2).isActive) << "the new farm gets control when the clouds part";
     EXPECT_EQ(button(2).getComponent<ClipPlayer>()->current(), "FarmButtonSelectedAni");
     EXPECT_EQ(button(0).getComponent<ClipPlayer>()->current(), "FarmButtonUnSelectedAni");
@@ -115,10 +115,10 @@ TEST_F(FarmSwitch, CameraGlidesToTheNewFarmerAndFollowsOnlyIt) {
     const engine::vec3 goal = farm(1).player->transform().position() + rig->offset;
     bool arrivedEarly = false;
     double arrivedAt = -1;
-    const double start = w.world().time().time;
-    while (arrivedAt < 0 && w.world().time().time - start < 2) {
+    const double start = w.world().time().gameSeconds;
+    while (arrivedAt < 0 && w.world().time().gameSeconds - start < 2) {
         w.frames(1);
-        const double elapsed = w.world().time().time - start;
+        const double elapsed = w.world().time().gameSeconds - start;
         const bool there = engine::distance(rig->transform().position(), goal) < 1e-3f;
         if (there && elapsed < 0.91 - 1e-6) arrivedEarly = true;
         if (there) arrivedAt = elapsed;
@@ -156,7 +156,7 @@ TEST_F(FarmSwitch, NewlyUnlockedFarmShowsItsMarkerUntilSelected) {
     EXPECT_TRUE(button(1).interactable);
     EXPECT_FALSE(button(2).interactable);
     engine::SceneObject* marker = &button(1).transform().child(2)->object();
-    EXPECT_TRUE(marker->activeSelf());
+    EXPECT_TRUE(marker->activeFlag());
     EXPECT_TRUE(w.prefs().hasKey("incomekey1"));
     EXPECT_EQ(dot->unlockNotices, 1);
     ASSERT_EQ(w.analytics().ofKind("checkpoint").size(), 1u);
@@ -174,7 +174,7 @@ TEST_F(FarmSwitch, NewlyUnlockedFarmShowsItsMarkerUntilSelected) {
     EXPECT_FALSE(effect) << "the effect is gone after 5 s";
 
     button(1).press();
-    EXPECT_FALSE(marker->activeSelf()) << "selecting the new farm clears its marker";
+    EXPECT_FALSE(marker->activeFlag()) << "selecting the new farm clears its marker";
     EXPECT_FALSE(buttons->withNewUnlock);
 }
 

@@ -36,13 +36,13 @@ protected:
 
 TEST_F(Settings, PanelPausesTheGameUntilHidden) {
     open();
-    EXPECT_TRUE(w.find("/Canvas/SettingPanel").activeInHierarchy());
+    EXPECT_TRUE(w.find("/Canvas/SettingPanel").isActiveInTree());
     EXPECT_EQ(w.world().time().timeScale, 0.0f);
-    const double before = w.world().time().time;
+    const double before = w.world().time().gameSeconds;
     realSeconds(1);
-    EXPECT_EQ(w.world().time().time, before) << "game time stands still";
+    EXPECT_EQ(w.world().time().gameSeconds, before) << "game time stands still";
     w.get<Button>("/Canvas/SettingPanel/CloseButton").press();
-    EXPECT_FALSE(w.find("/Canvas/SettingPanel").activeInHierarchy());
+    EXPECT_FALSE(w.find("/Canvas/SettingPanel").isActiveInTree());
     EXPECT_EQ(w.world().time().timeScale, 1.0f);
 }
 

@@ -26,9 +26,9 @@ TEST(Startup, LoadingBarFillsOverThreeSecondsThenHandsOver) {
     Image& fill = w.get<Image>("/Canvas/LoadingBar/Fill");
     double fullAt = -1, shownAt = -1;
     float fillAtHalfSecond = -1;
-    while (w.world().time().time < 8.0 && shownAt < 0) {
+    while (w.world().time().gameSeconds < 8.0 && shownAt < 0) {
         w.frames(1);
-        const double t = w.world().time().time;
+        const double t = w.world().time().gameSeconds;
         if (t <= 0.5 + 1e-6)
             fillAtHalfSecond = w.world().activeScene().name() == "Loading" ? fill.fillAmount : -1;
         if (fullAt < 0 && w.world().activeScene().name() == "Loading" && fill.fillAmount >= 1.0f) fullAt = t;
@@ -53,7 +53,7 @@ TEST(Startup, SavedStateAndSoundSurviveTheSceneChange) {
     EXPECT_EQ(DataManager::instance.get(), data);
     EXPECT_EQ(SoundManager::instance.get(), sound);
     EXPECT_TRUE(sound->musicSource->isPlaying()) << "music keeps playing across scenes";
-    EXPECT_EQ(w.world().findAllWithTag("GameManager").size(), 1u);
+    EXPECT_EQ(w.world().findAllByTag("GameManager").size(), 1u);
 }
 
 class GameSceneStart : public ::testing::Test {
@@ -74,18 +74,18 @@ protected:
 TEST_F(GameSceneStart, FirstLaunchStartsTheWheatFarm) {
     open();
     EXPECT_EQ(gm->currentFarmType, ProductionType::Wheat);
-    EXPECT_TRUE(farm(0).object().activeInHierarchy());
+    EXPECT_TRUE(farm(0).object().isActiveInTree());
     EXPECT_TRUE(farm(0).isActive);
     EXPECT_TRUE(farm(0).player->isActive);
-    for (int i = 1; i < kFarmCount; ++i) EXPECT_FALSE(farm(i).object().activeInHierarchy()) << i;
+    for (int i = 1; i < kFarmCount; ++i) EXPECT_FALSE(farm(i).object().isActiveInTree()) << i;
     EXPECT_TRUE(button(0).interactable);
     for (int i = 1; i < kFarmCount; ++i) {
         EXPECT_FALSE(button(i).interactable) << i;
-        EXPECT_TRUE(buttons->LockImages[static_cast<std::size_t>(i)]->object().activeSelf()) << i;
+        EXPECT_TRUE(buttons->LockImages[static_cast<std::size_t>(i)]->object().activeFlag()) << i;
         EXPECT_EQ(buttons->FarmImages[static_cast<std::size_t>(i)]->color, engine::Color(0, 0, 0, 1)) << i;
         EXPECT_FALSE(w.prefs().hasKey("incomekey" + std::to_string(i))) << i;
     }
-    EXPECT_FALSE(buttons->LockImages[0]->object().activeSelf());
+    EXPECT_FALSE(buttons->LockImages[0]->object().activeFlag());
     EXPECT_EQ(button(0).getComponent<ClipPlayer>()->played,
               std::vector<std::string>{"FarmButtonSelectedAniStart"});
     EXPECT_EQ(w.prefs().getString("incomekey0"), formatDate(w.clock().now()));
@@ -106,7 +106,7 @@ TEST_F(GameSceneStart, RestoresTheSavedFarm) {
     open();
     EXPECT_EQ(gm->currentFarmType, ProductionType::Sheep);
     EXPECT_TRUE(farm(2).isActive);
-    EXPECT_FALSE(farm(0).object().activeInHierarchy()) << "only the shown farm is active";
+    EXPECT_FALSE(farm(0).object().isActiveInTree()) << "only the shown farm is active";
     for (int i = 0; i < kFarmCount; ++i) EXPECT_EQ(button(i).interactable, i <= 3) << i;
     EXPECT_EQ(w.analytics().ofKind("level_start")[0]["level"], 3);
     EXPECT_TRUE(w.prefs().hasKey("incomekey3"));

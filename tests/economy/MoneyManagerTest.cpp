@@ -335,7 +335,7 @@ TEST_F(MoneyTest, ACoinFromTheWorldStartsAtItsScreenSpotAndEndsInTheIcon) {
         std::vector<engine::SceneObject*> flying = coins();
         ASSERT_EQ(flying.size(), 1u);
         EXPECT_EQ(flying[0]->transform().parent(), &w().find(c.canvas).transform());
-        EXPECT_TRUE(flying[0]->activeInHierarchy());
+        EXPECT_TRUE(flying[0]->isActiveInTree());
         const vec2 at = centreOf(*flying[0]);
         EXPECT_NEAR(at.x, c.spot.x, 0.05f);
         EXPECT_NEAR(at.y, c.spot.y, 0.05f);
@@ -343,7 +343,7 @@ TEST_F(MoneyTest, ACoinFromTheWorldStartsAtItsScreenSpotAndEndsInTheIcon) {
         w().world().time().timeScale = 1.0f;
         const vec2 icon = centreOf(w().find("/Canvas/BalanceDisplay/Coin"));
         float nearest = 1e9f;
-        while (!coins().empty() && w().world().time().time < 5.0) {
+        while (!coins().empty() && w().world().time().gameSeconds < 5.0) {
             nearest = std::min(nearest, glm::length(centreOf(*coins()[0]) - icon));
             w().frames(1);
         }

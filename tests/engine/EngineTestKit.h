@@ -103,12 +103,12 @@ public:
     void onApplicationFocus(bool focused) override { record(focused ? "focus" : "blur"); }
     void onApplicationPause(bool paused) override { record(paused ? "pause" : "resume"); }
     void onPhysicsStep() override {
-        stepDeltas.push_back(time().deltaTime);
+        stepDeltas.push_back(time().frameTime);
         stepFlags.push_back(time().inPhysicsStep);
         if (everyFrame) record("physicsStep");
     }
     void onFrame() override {
-        frameDeltas.push_back(time().deltaTime);
+        frameDeltas.push_back(time().frameTime);
         if (everyFrame) record("frame");
     }
     void onAfterFrame() override {

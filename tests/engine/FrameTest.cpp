@@ -32,7 +32,7 @@ TEST(Frame, RunsItsStepsInOrder) {
     p.startSequence(noteAfter(waitSeconds(0.01), "sequence after seconds"));
     p.startSequence(noteAfter(waitRealSeconds(0.01), "sequence after real seconds"));
     p.startSequence(noteAfter(waitEndOfFrame(), "sequence at end of frame"));
-    p.invoke(&Probe::ping, 0.01);
+    p.callLater(&Probe::ping, 0.01);
     w.world().destroy(doomed);
     w.world().applicationFocus(false);
     journal().clear();
@@ -79,9 +79,9 @@ TEST_P(PhysicsSteps, FollowScaledTime) {
     w.world().time().timeScale = c.timeScale;
     w.world().runFrames(c.frames, c.frameTime);
     EXPECT_EQ(static_cast<int>(p.stepDeltas.size()), c.steps);
-    EXPECT_EQ(w.world().time().physicsStepCount, c.steps);
+    EXPECT_EQ(w.world().time().physicsSteps, c.steps);
     for (std::size_t i = 0; i < p.stepDeltas.size(); ++i) {
-        EXPECT_FLOAT_EQ(p.stepDeltas[i], 0.02f) << "deltaTime during a step is the step";
+        EXPECT_FLOAT_EQ(p.stepDeltas[i], 0.02f) << "frameTime during a step is the step";
         EXPECT_TRUE(p.stepFlags[i]);
     }
     ASSERT_EQ(static_cast<int>(p.frameDeltas.size()), c.frames) << "frames run whatever the time scale";
@@ -104,22 +104,22 @@ TEST(Frame, ClocksAdvanceByRealAndScaledTime) {
     EngineWorld w;
     engine::Time& t = w.world().time();
     w.frames(30);
-    EXPECT_NEAR(t.time, 0.5, 1e-5);
-    EXPECT_NEAR(t.unscaledTime, 0.5, 1e-5);
-    EXPECT_EQ(t.frameCount, 30);
+    EXPECT_NEAR(t.gameSeconds, 0.5, 1e-5);
+    EXPECT_NEAR(t.realSeconds, 0.5, 1e-5);
+    EXPECT_EQ(t.frames, 30);
 
     t.timeScale = 0.0f;
     w.frames(30);
-    EXPECT_NEAR(t.time, 0.5, 1e-5) << "scaled time stands still";
-    EXPECT_NEAR(t.unscaledTime, 1.0, 1e-5) << "real time goes on";
-    EXPECT_FLOAT_EQ(t.deltaTime, 0.0f);
-    EXPECT_FLOAT_EQ(t.unscaledDeltaTime, 1.0f / 60);
-    EXPECT_EQ(t.frameCount, 60);
+    EXPECT_NEAR(t.gameSeconds, 0.5, 1e-5) << "scaled time stands still";
+    EXPECT_NEAR(t.realSeconds, 1.0, 1e-5) << "real time goes on";
+    EXPECT_FLOAT_EQ(t.frameTime, 0.0f);
+    EXPECT_FLOAT_EQ(t.realFrameTime, 1.0f / 60);
+    EXPECT_EQ(t.frames, 60);
 
     t.timeScale = 1.0f;
     w.world().frame(2.0f);
-    EXPECT_FLOAT_EQ(t.unscaledDeltaTime, 1.0f / 3) << "a stalled frame counts at most a third of a second";
-    EXPECT_NEAR(t.time, 0.5 + 1.0 / 3, 1e-5);
+    EXPECT_FLOAT_EQ(t.realFrameTime, 1.0f / 3) << "a stalled frame counts at most a third of a second";
+    EXPECT_NEAR(t.gameSeconds, 0.5 + 1.0 / 3, 1e-5);
 }
 
 // Writes to the store when the game goes to the background, as the game's savers do.

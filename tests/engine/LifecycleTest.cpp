@@ -62,9 +62,9 @@ TEST_F(Lifecycle, DeactivatingAnAncestorDeactivatesTheActiveTreeBelowIt) {
     engine::SceneObject& b = w.find("/B");
     b.setActive(false);
     EXPECT_EQ(journal(), (Lines{"B.deactivate", "B1.deactivate"})) << "B2 was never active";
-    EXPECT_FALSE(w.find("/B/B1").activeInHierarchy());
-    EXPECT_TRUE(w.find("/B/B1").activeSelf());
-    EXPECT_FALSE(w.probe("/B/B1").isActiveAndEnabled());
+    EXPECT_FALSE(w.find("/B/B1").isActiveInTree());
+    EXPECT_TRUE(w.find("/B/B1").activeFlag());
+    EXPECT_FALSE(w.probe("/B/B1").isActivated());
     journal().clear();
     b.setActive(true);
     w.frames(2);
@@ -172,8 +172,8 @@ TEST_F(Lifecycle, DestroyingAChildLeavesItsParent) {
     w.frames(1);
     ASSERT_EQ(b.transform().childCount(), 1);
     EXPECT_EQ(b.transform().child(0)->object().name, "B2");
-    EXPECT_TRUE(b.activeInHierarchy());
-    EXPECT_TRUE(w.probe("/B").isActiveAndEnabled());
+    EXPECT_TRUE(b.isActiveInTree());
+    EXPECT_TRUE(w.probe("/B").isActivated());
 }
 
 TEST_F(Lifecycle, FirstFrameComesBeforeTheFirstPhysicsStepAndFrameHook) {

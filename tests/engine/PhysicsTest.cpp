@@ -100,13 +100,13 @@ protected:
 
 TEST_F(PhysicsWorld, ForceModesChangeVelocityByMassAndStepTime) {
     struct Case {
-        engine::ForceMode mode;
+        engine::ForceKind mode;
         vec3 expected;
     };
     const Case cases[] = {
-        {engine::ForceMode::Force, vec3(10.0f / 4 * 0.02f, 0, 0)},
-        {engine::ForceMode::Impulse, vec3(2.5f, 0, 0)},
-        {engine::ForceMode::VelocityChange, vec3(10, 0, 0)},
+        {engine::ForceKind::Continuous, vec3(10.0f / 4 * 0.02f, 0, 0)},
+        {engine::ForceKind::Impulse, vec3(2.5f, 0, 0)},
+        {engine::ForceKind::VelocityDelta, vec3(10, 0, 0)},
     };
     for (const Case& c : cases) {
         SceneObject& o = object("Crate", vec3(0, 3, 0));

@@ -132,7 +132,7 @@ TEST_F(Instantiate, CopiesTheTreeWithItsFieldValues) {
     EXPECT_TRUE(near(copy.transform().localScale(), {2, 2, 2}));
     ASSERT_EQ(copy.transform().childCount(), 2);
     EXPECT_EQ(copy.transform().child(0)->object().name, "Lid");
-    EXPECT_FALSE(copy.transform().child(1)->object().activeSelf());
+    EXPECT_FALSE(copy.transform().child(1)->object().activeFlag());
 
     const auto probes = copy.getComponents<Probe>();
     ASSERT_EQ(probes.size(), 2u);
@@ -186,7 +186,7 @@ TEST_F(Instantiate, AnInactiveSourceGivesADormantCopy) {
     journal().clear();
     SceneObject& copy = w.world().instantiate(crate);
     EXPECT_TRUE(journal().empty()) << joined(journal());
-    EXPECT_FALSE(copy.activeInHierarchy());
+    EXPECT_FALSE(copy.isActiveInTree());
     copy.setActive(true);
     EXPECT_EQ(journalOf("crate."), (Lines{"crate.create", "crate.activate"}));
 }
@@ -262,7 +262,7 @@ TEST(Templates, InstantiateCopiesTheTemplateIntoTheActiveScene) {
     EXPECT_EQ(first->getComponent<Probe>()->other.get(), &firstLid) << "not the template's lid";
     EXPECT_EQ(firstLid.getComponent<Probe>()->peer.get(), first->getComponent<Probe>());
     EXPECT_NE(second->getComponent<Probe>()->other.get(), &firstLid);
-    EXPECT_FALSE(stored->activeInHierarchy()) << "the template itself stays dormant";
+    EXPECT_FALSE(stored->isActiveInTree()) << "the template itself stays dormant";
     EXPECT_EQ(w.world().instantiate(engine::Template{}), nullptr);
 }
 
@@ -323,7 +323,7 @@ TEST_F(SceneChanges, ScenesOutsideTheBuildListAreRefused) {
     world().loadScene("Elsewhere");
     world().loadScene(2);
     world().loadScene(-1);
-    const auto load = world().loadSceneAsync("Elsewhere");
+    const auto load = world().loadSceneInBackground("Elsewhere");
     EXPECT_TRUE(load->failed);
     w->frames(2);
     EXPECT_EQ(world().activeScene().name(), "First");
@@ -331,8 +331,8 @@ TEST_F(SceneChanges, ScenesOutsideTheBuildListAreRefused) {
 }
 
 TEST_F(SceneChanges, AsyncLoadHoldsAtNineTenthsUntilActivationIsAllowed) {
-    const auto load = world().loadSceneAsync("Second");
-    load->allowActivation = false;
+    const auto load = world().loadSceneInBackground("Second");
+    load->holdActivation = true;
     w->frames(1);
     EXPECT_FLOAT_EQ(load->progress, 0.9f);
     EXPECT_FALSE(load->isDone);
@@ -343,7 +343,7 @@ TEST_F(SceneChanges, AsyncLoadHoldsAtNineTenthsUntilActivationIsAllowed) {
     EXPECT_TRUE(journalOf("Newcomer").empty()) << "a held scene's objects are dormant";
     EXPECT_EQ(journalOf("Stay.frame").size(), 101u);
 
-    load->allowActivation = true;
+    load->holdActivation = false;
     w->frames(1);
     EXPECT_TRUE(load->isDone);
     EXPECT_FLOAT_EQ(load->progress, 1.0f);
@@ -366,9 +366,8 @@ TEST_F(SceneChanges, KeptObjectsSurviveWhileTheRestGo) {
     EXPECT_TRUE(journalHas("Stay.destroyed"));
     EXPECT_EQ(&keeper->scene(), &world().persistentScene());
     EXPECT_EQ(world().persistentScene().findPath("/Keeper/Pocket"), kept.get());
-    EXPECT_TRUE(kept->getComponent<Probe>()->isActiveAndEnabled());
-    EXPECT_EQ(world().findObjectOfType<Probe>(),
-              world().activeScene().findPath("/Newcomer")->getComponent<Probe>());
+    EXPECT_TRUE(kept->getComponent<Probe>()->isActivated());
+    EXPECT_EQ(world().findFirst<Probe>(), world().activeScene().findPath("/Newcomer")->getComponent<Probe>());
 }
 
 TEST(Scene, FindWithTagFindsOnlyActiveObjects) {
@@ -382,15 +381,15 @@ TEST(Scene, FindWithTagFindsOnlyActiveObjects) {
     ]})"));
     SceneObject& one = w.find("/One");
     SceneObject& two = w.find("/Two");
-    EXPECT_EQ(w.world().findWithTag("Marker"), &one);
-    EXPECT_EQ(w.world().findAllWithTag("Marker"), (std::vector<SceneObject*>{&one, &two}));
+    EXPECT_EQ(w.world().findByTag("Marker"), &one);
+    EXPECT_EQ(w.world().findAllByTag("Marker"), (std::vector<SceneObject*>{&one, &two}));
     one.setActive(false);
-    EXPECT_EQ(w.world().findWithTag("Marker"), &two);
+    EXPECT_EQ(w.world().findByTag("Marker"), &two);
     w.world().destroy(two);
-    EXPECT_EQ(w.world().findWithTag("Marker"), nullptr) << "an object being destroyed is not found";
+    EXPECT_EQ(w.world().findByTag("Marker"), nullptr) << "an object being destroyed is not found";
     w.find("/Shut").setActive(true);
-    EXPECT_EQ(w.world().findWithTag("Marker"), &w.find("/Shut/Inside"));
-    EXPECT_EQ(w.world().findWithTag("Nothing"), nullptr);
+    EXPECT_EQ(w.world().findByTag("Marker"), &w.find("/Shut/Inside"));
+    EXPECT_EQ(w.world().findByTag("Nothing"), nullptr);
 }
 
 } // namespace

@@ -29,7 +29,7 @@ Sequence twoSteps() {
 // Remembers the frame it resumed in, and whether that was inside a physics step.
 Sequence resumeAt(WaitAwaiter wait, const engine::World& world, std::int64_t& frame, bool& inStep) {
     co_await wait;
-    frame = world.time().frameCount;
+    frame = world.time().frames;
     inStep = world.time().inPhysicsStep;
 }
 
@@ -287,65 +287,65 @@ TEST_F(Sequences, CannotStartOnAnInactiveObject) {
 class DelayedCalls : public Sequences {};
 
 TEST_F(DelayedCalls, FireOnceAfterScaledSeconds) {
-    p.invoke(&Probe::ping, 0.5);
-    EXPECT_TRUE(p.isInvoking(&Probe::ping));
-    EXPECT_FALSE(p.isInvoking(&Probe::pong));
+    p.callLater(&Probe::ping, 0.5);
+    EXPECT_TRUE(p.isCallPending(&Probe::ping));
+    EXPECT_FALSE(p.isCallPending(&Probe::pong));
     w.frames(29);
     EXPECT_EQ(p.pings, 0);
     w.frames(1);
     EXPECT_EQ(p.pings, 1);
-    EXPECT_FALSE(p.isInvoking(&Probe::ping));
+    EXPECT_FALSE(p.isCallPending(&Probe::ping));
     w.frames(60);
     EXPECT_EQ(p.pings, 1);
 }
 
 TEST_F(DelayedCalls, WaitWhileTimeStandsStill) {
     w.world().time().timeScale = 0.0f;
-    p.invoke(&Probe::ping, 0.5);
+    p.callLater(&Probe::ping, 0.5);
     w.frames(120);
     EXPECT_EQ(p.pings, 0);
-    EXPECT_TRUE(p.isInvoking(&Probe::ping));
+    EXPECT_TRUE(p.isCallPending(&Probe::ping));
     w.world().time().timeScale = 1.0f;
     w.frames(30);
     EXPECT_EQ(p.pings, 1);
 }
 
 TEST_F(DelayedCalls, FireOnInactiveObjectsAndDisabledComponents) {
-    p.invoke(&Probe::ping, 0.1);
-    q.invoke(&Probe::ping, 0.1);
+    p.callLater(&Probe::ping, 0.1);
+    q.callLater(&Probe::ping, 0.1);
     holder.setActive(false);
     q.setEnabled(false);
     w.frames(10);
     EXPECT_EQ(p.pings, 1);
     EXPECT_EQ(q.pings, 1);
-    p.invoke(&Probe::ping, 0.1); // asked while inactive
+    p.callLater(&Probe::ping, 0.1); // asked while inactive
     w.frames(10);
     EXPECT_EQ(p.pings, 2);
 }
 
 TEST_F(DelayedCalls, CancelOneMethodOrAllOfAComponent) {
-    p.invoke(&Probe::ping, 0.1);
-    p.invoke(&Probe::pong, 0.1);
-    p.cancelInvoke(&Probe::ping);
-    EXPECT_FALSE(p.isInvoking(&Probe::ping));
-    EXPECT_TRUE(p.isInvoking(&Probe::pong));
+    p.callLater(&Probe::ping, 0.1);
+    p.callLater(&Probe::pong, 0.1);
+    p.cancelCallLater(&Probe::ping);
+    EXPECT_FALSE(p.isCallPending(&Probe::ping));
+    EXPECT_TRUE(p.isCallPending(&Probe::pong));
     w.frames(10);
     EXPECT_EQ(journalOf("Holder.p"), (Lines{"Holder.pong"}));
 
     journal().clear();
-    p.invoke(&Probe::ping, 0.1);
-    p.invoke(&Probe::pong, 0.1);
-    q.invoke(&Probe::ping, 0.1);
-    p.cancelInvoke();
-    EXPECT_FALSE(p.isInvoking(&Probe::pong));
-    EXPECT_TRUE(q.isInvoking(&Probe::ping)) << "another component's calls stay";
+    p.callLater(&Probe::ping, 0.1);
+    p.callLater(&Probe::pong, 0.1);
+    q.callLater(&Probe::ping, 0.1);
+    p.cancelAllCallsLater();
+    EXPECT_FALSE(p.isCallPending(&Probe::pong));
+    EXPECT_TRUE(q.isCallPending(&Probe::ping)) << "another component's calls stay";
     w.frames(10);
     EXPECT_EQ(journal(), (Lines{"Other.ping"}));
 }
 
 TEST_F(DelayedCalls, DestructionEndsThem) {
-    q.invoke(&Probe::ping, 0.5);
-    p.invoke(&Probe::ping, 0.2);
+    q.callLater(&Probe::ping, 0.5);
+    p.callLater(&Probe::ping, 0.2);
     w.world().destroy(q.object());
     w.world().destroy(holder, 0.3); // destroyed after its call is due
     w.frames(60);
@@ -355,10 +355,10 @@ TEST_F(DelayedCalls, DestructionEndsThem) {
 
 TEST_F(DelayedCalls, DueInTheSameFrameFireByDueTimeThenByOrderAsked) {
     w.frames(1);
-    p.invoke(&Probe::ping, 0.2);
-    p.invoke(&Probe::pong, 0.1);
-    q.invoke(&Probe::pong, 0.2);
-    q.invoke(&Probe::ping, 0.2);
+    p.callLater(&Probe::ping, 0.2);
+    p.callLater(&Probe::pong, 0.1);
+    q.callLater(&Probe::pong, 0.2);
+    q.callLater(&Probe::ping, 0.2);
     journal().clear();
     w.world().frame(0.3f);
     EXPECT_EQ(journal(), (Lines{"Holder.pong", "Holder.ping", "Other.pong", "Other.ping"}));
@@ -370,23 +370,23 @@ public:
     int calls = 0;
     void tick() {
         ++calls;
-        cancelInvoke(&Repeater::other);
-        if (calls < 3) invoke(&Repeater::tick, 0.1);
+        cancelCallLater(&Repeater::other);
+        if (calls < 3) callLater(&Repeater::tick, 0.1);
     }
     void other() { note("other"); }
 };
 
 TEST_F(DelayedCalls, ACallMayScheduleAndCancelCalls) {
     auto& r = holder.addComponent<Repeater>();
-    r.invoke(&Repeater::tick, 0.1);
-    r.invoke(&Repeater::other, 0.1);
+    r.callLater(&Repeater::tick, 0.1);
+    r.callLater(&Repeater::other, 0.1);
     w.frames(6);
     EXPECT_EQ(r.calls, 1);
     EXPECT_FALSE(journalHas("other")) << "cancelled by the call due before it";
-    EXPECT_TRUE(r.isInvoking(&Repeater::tick));
+    EXPECT_TRUE(r.isCallPending(&Repeater::tick));
     w.frames(60);
     EXPECT_EQ(r.calls, 3);
-    EXPECT_FALSE(r.isInvoking(&Repeater::tick));
+    EXPECT_FALSE(r.isCallPending(&Repeater::tick));
 }
 
 } // namespace

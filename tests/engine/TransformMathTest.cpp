@@ -45,15 +45,15 @@ TEST_F(Transforms, WorldPoseComposesTheParentsPose) {
     EXPECT_TRUE(near(t.position(), {3, 2, 3}))
         << "one forward of a turned, doubled parent is two to the right";
     EXPECT_TRUE(sameRotation(t.rotation(), engine::euler(0, 90, 0)));
-    EXPECT_TRUE(near(t.lossyScale(), vec3(2)));
+    EXPECT_TRUE(near(t.worldScale(), vec3(2)));
     t.setPosition({1, 2, 7});
     EXPECT_TRUE(near(t.localPosition(), {-2, 0, 0}));
     t.setRotation(engine::euler(0, 0, 0));
     EXPECT_TRUE(sameRotation(t.localRotation(), engine::euler(0, -90, 0)));
     const vec3 p(0.5f, -1, 2);
-    EXPECT_TRUE(near(t.inverseTransformPoint(t.transformPoint(p)), p));
-    EXPECT_TRUE(near(vec3(t.localToWorldMatrix() * engine::vec4(p, 1)), t.transformPoint(p)));
-    EXPECT_TRUE(near(t.transformDirection({0, 0, 1}), t.forward()));
+    EXPECT_TRUE(near(t.toLocal(t.toWorld(p)), p));
+    EXPECT_TRUE(near(vec3(t.localToWorldMatrix() * engine::vec4(p, 1)), t.toWorld(p)));
+    EXPECT_TRUE(near(t.toWorldDirection({0, 0, 1}), t.forward()));
 }
 
 TEST_F(Transforms, SetParentKeepsTheWorldPoseOrTheLocalOne) {
@@ -67,7 +67,7 @@ TEST_F(Transforms, SetParentKeepsTheWorldPoseOrTheLocalOne) {
     EXPECT_EQ(child.transform().parent(), &other.transform());
     EXPECT_TRUE(near(child.transform().position(), pos));
     EXPECT_TRUE(sameRotation(child.transform().rotation(), rot));
-    EXPECT_TRUE(near(child.transform().lossyScale(), vec3(2)));
+    EXPECT_TRUE(near(child.transform().worldScale(), vec3(2)));
     EXPECT_TRUE(near(grandchild.transform().position(), pos)) << "the subtree moves along";
 
     child.transform().setParent(nullptr, false);
@@ -88,10 +88,10 @@ TEST_F(Transforms, SetParentUnderAnInactiveParentDeactivates) {
     Probe& p = grandchild.addComponent<Probe>();
     journal().clear();
     grandchild.transform().setParent(&off.transform());
-    EXPECT_FALSE(grandchild.activeInHierarchy());
+    EXPECT_FALSE(grandchild.isActiveInTree());
     EXPECT_EQ(journal(), (std::vector<std::string>{"Grandchild.deactivate"}));
     grandchild.transform().setParent(&parent.transform());
-    EXPECT_TRUE(p.isActiveAndEnabled());
+    EXPECT_TRUE(p.isActivated());
 }
 
 TEST_F(Transforms, ChildrenAreFoundByIndexNameAndPath) {
@@ -155,7 +155,7 @@ TEST(Euler, AppliesZThenXThenY) {
 TEST(Euler, AnglesReadBackGiveTheSameRotation) {
     for (const vec3& a : kAngles) {
         const quat q = engine::euler(a);
-        const vec3 back = engine::eulerAngles(q);
+        const vec3 back = engine::eulerDegrees(q);
         for (float d : {back.x, back.y, back.z}) {
             EXPECT_GE(d, 0.0f);
             EXPECT_LT(d, 360.0f);
@@ -172,7 +172,7 @@ TEST(Euler, AnglesReadBackGiveTheSameRotation) {
 TEST(Euler, StraightUpOrDownStillReadsBackTheRotation) {
     for (const vec3& a : {vec3(90, 30, 0), vec3(-90, 30, 0), vec3(90, 0, 40), vec3(270, 120, 15)}) {
         const quat q = engine::euler(a);
-        EXPECT_TRUE(sameRotation(engine::euler(engine::eulerAngles(q)), q, 0.1f))
+        EXPECT_TRUE(sameRotation(engine::euler(engine::eulerDegrees(q)), q, 0.1f))
             << a.x << " " << a.y << " " << a.z;
     }
 }
@@ -292,8 +292,8 @@ TEST(Random, RangesStayWithinTheirBounds) {
         const float v = r.value();
         ASSERT_GE(v, 0.0f);
         ASSERT_LE(v, 1.0f);
-        ASSERT_LE(glm::length(r.insideUnitSphere()), 1.0f);
-        ASSERT_LE(glm::length(r.insideUnitCircle()), 1.0f);
+        ASSERT_LE(glm::length(r.pointInUnitSphere()), 1.0f);
+        ASSERT_LE(glm::length(r.pointInUnitCircle()), 1.0f);
         ASSERT_NEAR(glm::length(r.rotation()), 1.0f, 1e-5f);
     }
     EXPECT_EQ(seen.size(), 7u) << "every value of the range comes up";

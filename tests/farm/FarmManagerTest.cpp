@@ -113,10 +113,10 @@ TEST_F(FarmConfig, AnUnhiredHelperStaysHidden) {
     open();
     farm->helper->object().setActive(false);
     farm->SetData();
-    EXPECT_FALSE(farm->helper->object().activeSelf());
+    EXPECT_FALSE(farm->helper->object().activeFlag());
     setLevel(FarmUpgradeType::UnlockHelper, 1);
     farm->SetData();
-    EXPECT_TRUE(farm->helper->object().activeSelf());
+    EXPECT_TRUE(farm->helper->object().activeFlag());
 }
 
 TEST_F(FarmConfig, PriceAndGrowthUpgradesTourThePlotsThenTheOutputArea) {
@@ -169,7 +169,7 @@ TEST_F(FarmConfig, CollectedMoneyFloatsOverTheFarmer) {
     farm->player->transform().setPosition(vec3(2, 0, 3));
     farm->AddMoneyEffect(1500.0f);
     engine::Transform* text = farm->transform().children().back();
-    EXPECT_EQ(text->object().getComponentInChildren<engine::TextLabel>(true)->text,
+    EXPECT_EQ(text->object().findInTree<engine::TextLabel>(true)->text,
               "+" + DataManager::MoneyFormatting(1500.0f, true));
     EXPECT_EQ(text->position(), vec3(2, 1, 3));
     const auto before = farm->transform().children().size();

@@ -64,14 +64,14 @@ TEST_F(Plots, TheFarmerHarvestsARipePlotByWalkingIntoIt) {
     EXPECT_EQ(w.haptics().pulses.size(), 1u);
     EXPECT_FALSE(plot(0).currentBornObj);
     EXPECT_TRUE(!ripe || ripe->isDestroyed()) << "the ripe wheat is gone";
-    EXPECT_TRUE(w.find("/Farm/Plot1/Seedling").activeSelf()) << "the seedling shows while it regrows";
+    EXPECT_TRUE(w.find("/Farm/Plot1/Seedling").activeFlag()) << "the seedling shows while it regrows";
 
     // It regrows after the regrow time in force at the harvest.
     w.seconds(plot(0).rebornTime - 0.1);
     EXPECT_FALSE(plot(0).isBorn);
     w.seconds(0.2);
     EXPECT_TRUE(plot(0).isBorn);
-    EXPECT_FALSE(w.find("/Farm/Plot1/Seedling").activeSelf());
+    EXPECT_FALSE(w.find("/Farm/Plot1/Seedling").activeFlag());
 }
 
 TEST_F(Plots, APlotThatRipensUnderAStandingFarmerWaitsForTheNextVisit) {
@@ -154,7 +154,7 @@ TEST_F(Plots, ThrownWheatIsPushedUpThenFallsThenFlies) {
 
     // One step of the push: 200 up, plus up to 60 along the way out from the plot, which
     // starts 45 degrees up.
-    const float dt = w.world().time().fixedDeltaTime;
+    const float dt = w.world().time().stepTime;
     EXPECT_GE(body->velocity.y, (200.0f + 0.7f * 30.0f) * dt);
     EXPECT_LE(body->velocity.y, (200.0f + 0.71f * 60.0f) * dt);
     EXPECT_FALSE(body->isKinematic);

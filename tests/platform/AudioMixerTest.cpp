@@ -69,8 +69,8 @@ TEST_F(Mixing, APlayersOwnClipFollowsPlayPauseResumeAndStop) {
 
 TEST_F(Mixing, OneShotsPlayOverTheirPlayerAndRunToTheirEnd) {
     AudioPlayer& efx = w.get<AudioPlayer>("/Efx");
-    efx.playOneShot(w.world().clip("money"), 0.8f);
-    efx.playOneShot(w.world().clip("get"), 0.8f);
+    efx.playOnce(w.world().clip("money"), 0.8f);
+    efx.playOnce(w.world().clip("get"), 0.8f);
     mixer.update(w.world());
     EXPECT_EQ(mixer.voiceCount(), 2u);
     efx.stop();
@@ -85,7 +85,7 @@ TEST_F(Mixing, OneShotsPlayOverTheirPlayerAndRunToTheirEnd) {
 
 TEST_F(Mixing, StalePlaysAndGonePlayersAreSilent) {
     AudioPlayer& efx = w.get<AudioPlayer>("/Efx");
-    efx.playOneShot(w.world().clip("drop"));
+    efx.playOnce(w.world().clip("drop"));
     w.seconds(1.0); // the mixer was not looking (the window was in the background)
     mixer.update(w.world());
     EXPECT_EQ(mixer.voiceCount(), 0u);

@@ -51,7 +51,7 @@ TEST_F(DrawList, TheProjectionAgreesWithTheEngineCamera) {
         camera->orthographic = orthographic;
         const CameraView view = CameraView::of(*camera, 540, 960);
         for (vec3 p : {vec3(0, 0, 0), vec3(3, 1, 5), vec3(-6, 0, -2), vec3(2, 4, 10)}) {
-            const vec3 viewport = camera->worldToViewportPoint(p);
+            const vec3 viewport = camera->worldToView(p);
             const auto screen = view.toScreen(p);
             ASSERT_TRUE(screen.has_value());
             EXPECT_NEAR(screen->x, viewport.x * 540, 0.05f) << orthographic;

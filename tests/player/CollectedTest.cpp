@@ -47,7 +47,7 @@ protected:
     }
     // One frame of exactly one physics step.
     void step(int n = 1) {
-        for (int i = 0; i < n; ++i) world().frame(world().time().fixedDeltaTime);
+        for (int i = 0; i < n; ++i) world().frame(world().time().stepTime);
     }
     void land() { step(150); }
     static engine::Transform& point(Collected& c) { return *c.stackingStartPoint; }
@@ -125,7 +125,7 @@ TEST_F(CollectedStack, FlyInRisesTwoAboveTheMidpointAndTurnsHalfWayThere) {
     EXPECT_NEAR(highest, apex.y, 1e-4f) << "nothing flies higher than the apex";
     ASSERT_GT(landingStep, apexStep);
     // Each leg goes at twice the moving speed: 20 units a second by default.
-    const float perStep = 2 * stack.resourcesMovingSpeed * world().time().fixedDeltaTime;
+    const float perStep = 2 * stack.resourcesMovingSpeed * world().time().stepTime;
     const float legs = engine::distance(start, apex) / perStep + engine::distance(apex, slot) / perStep;
     EXPECT_NEAR(landingStep, legs, 2.5f);
     EXPECT_TRUE(landedAt(p, stack, 0.8f));

@@ -76,7 +76,7 @@ TEST(PlayerMovement, TurnsAtMostFiveHundredDegreesASecond) {
     for (float stepTime : {0.02f, 0.01f}) {
         SCOPED_TRACE(stepTime);
         FarmerWorld f;
-        f.world().time().fixedDeltaTime = stepTime;
+        f.world().time().stepTime = stepTime;
         f.step(); // no time left over from the old step
         readyToWalk(f);
         const quat start = f.player().transform().rotation();
@@ -355,11 +355,11 @@ TEST(PlayerEquipment, EveryVehicleOfEveryFarm) {
             p.SetEquipment(r.level);
 
             EXPECT_EQ(p.equipmentLv, r.level);
-            for (int i = 1; i <= 3; ++i) EXPECT_EQ(f.tool(i).activeSelf(), i == r.level) << "equipment " << i;
+            for (int i = 1; i <= 3; ++i) EXPECT_EQ(f.tool(i).activeFlag(), i == r.level) << "equipment " << i;
             if (r.farm == Tomato)
-                EXPECT_EQ(f.tool(0).activeSelf(), r.level == 0) << "the Tomato farm's level-0 model";
+                EXPECT_EQ(f.tool(0).activeFlag(), r.level == 0) << "the Tomato farm's level-0 model";
             else
-                EXPECT_EQ(f.tool(0).activeSelf(), before) << "only the Tomato farm has a level-0 model";
+                EXPECT_EQ(f.tool(0).activeFlag(), before) << "only the Tomato farm has a level-0 model";
             EXPECT_EQ(p.playerStatus, r.forcesIdle ? PlayerStatus::Idle : PlayerStatus::Moving);
             EXPECT_EQ(f.triggers(), r.triggers);
             EXPECT_FLOAT_EQ(f.animator().getFloat("WalkingSpeed"), r.pose ? 0.0f : 0.7f);
@@ -399,8 +399,8 @@ TEST(PlayerEquipment, OnTheFishFarmOnlyTheLevelAndSpeedChange) {
         EXPECT_FLOAT_EQ(p.speed, level == 1 ? 11.0f : 10.0f);
         EXPECT_EQ(f.triggers(), "");
         EXPECT_EQ(p.playerStatus, PlayerStatus::Moving);
-        EXPECT_TRUE(f.tool(0).activeSelf());
-        for (int i = 1; i <= 3; ++i) EXPECT_FALSE(f.tool(i).activeSelf()) << "the boats belong to the pier";
+        EXPECT_TRUE(f.tool(0).activeFlag());
+        for (int i = 1; i <= 3; ++i) EXPECT_FALSE(f.tool(i).activeFlag()) << "the boats belong to the pier";
         EXPECT_TRUE(f.volume("NormalCollider").enabled());
         EXPECT_FALSE(f.volume("TrolleyCollider").enabled());
         EXPECT_TRUE(near(point.localPosition(), kOddPosition));
@@ -418,7 +418,7 @@ TEST(PlayerEquipment, AnUnknownLevelIsRefusedWithOneMessage) {
         p.SetEquipment(bad);
         EXPECT_EQ(p.equipmentLv, 2);
         EXPECT_FLOAT_EQ(p.speed, 12.0f);
-        EXPECT_TRUE(f.tool(2).activeSelf());
+        EXPECT_TRUE(f.tool(2).activeFlag());
         EXPECT_EQ(f.triggers(), "");
         ASSERT_EQ(f.w.log().lines.size(), lines + 1);
         EXPECT_NE(f.w.log().lines.back().text.find(std::to_string(bad)), std::string::npos);
@@ -460,7 +460,7 @@ TEST(PlayerEquipment, BackFromTheTrolleyToFoot) {
     EXPECT_FALSE(f.volume("NormalCollider").enabled());
     EXPECT_FALSE(f.volume("TrolleyCollider").enabled());
     EXPECT_FALSE(f.volume("CarCollider").enabled());
-    for (int i = 1; i <= 3; ++i) EXPECT_FALSE(f.tool(i).activeSelf());
+    for (int i = 1; i <= 3; ++i) EXPECT_FALSE(f.tool(i).activeFlag());
 }
 
 TEST(PlayerEquipment, SpeedLevelsQuickenTheAnimationUpToFourTimes) {
@@ -575,10 +575,10 @@ protected:
     }
     // Runs physics steps until the farmer's jump is over; the time it took.
     double untilLanded(double limit = 5) {
-        const double start = f.world().time().time;
-        while (player().isZooming && f.world().time().time - start < limit) f.step();
+        const double start = f.world().time().gameSeconds;
+        while (player().isZooming && f.world().time().gameSeconds - start < limit) f.step();
         EXPECT_FALSE(player().isZooming) << "the jump never ended";
-        return f.world().time().time - start;
+        return f.world().time().gameSeconds - start;
     }
 
     FarmerWorld f;
@@ -594,8 +594,8 @@ TEST_F(PlayerWater, SwimmingEndsAtWaterLevelWithADoubleSplash) {
     EXPECT_EQ(f.triggers(), "Dive");
 
     float highest = 0;
-    const double start = f.world().time().time;
-    while (player().isZooming && f.world().time().time - start < 5) {
+    const double start = f.world().time().gameSeconds;
+    while (player().isZooming && f.world().time().gameSeconds - start < 5) {
         f.step();
         highest = std::max(highest, at().y);
         EXPECT_EQ(f.body().velocity, vec3(0));
@@ -604,7 +604,7 @@ TEST_F(PlayerWater, SwimmingEndsAtWaterLevelWithADoubleSplash) {
         }
     }
     f.joystick().release();
-    EXPECT_NEAR(f.world().time().time - start, 1.5, 0.06) << "legs of 1 and 0.5 s";
+    EXPECT_NEAR(f.world().time().gameSeconds - start, 1.5, 0.06) << "legs of 1 and 0.5 s";
     EXPECT_NEAR(highest, (0 - 1.2f) / 2 + 2, 0.05f) << "over the apex 2 above the midpoint";
     EXPECT_TRUE(near(at(), {3, -0.9f, 2}, 1e-5f));
     EXPECT_EQ(f.triggers(), "Dive | Swim");
@@ -673,12 +673,12 @@ TEST_F(PlayerWater, BoardingTheBoatAndLeavingIt) {
     EXPECT_TRUE(player().isInWater);
     EXPECT_EQ(f.triggers(), "Idle");
     double leftAt = -1;
-    const double start = f.world().time().time;
-    while (player().isZooming && f.world().time().time - start < 5) {
+    const double start = f.world().time().gameSeconds;
+    while (player().isZooming && f.world().time().gameSeconds - start < 5) {
         f.step();
-        if (leftAt < 0 && at() != vec3(0)) leftAt = f.world().time().time - start;
+        if (leftAt < 0 && at() != vec3(0)) leftAt = f.world().time().gameSeconds - start;
     }
-    const double landedAt = f.world().time().time - start;
+    const double landedAt = f.world().time().gameSeconds - start;
     EXPECT_NEAR(leftAt, wait, 0.05) << "half a second before the boat arrives";
     EXPECT_NEAR(landedAt, wait + 1 + 0.5 + 0.1, 0.06);
     EXPECT_TRUE(near(boat.transform().position(), pickUp)) << "the boat came to where the farmer jumped";
@@ -687,12 +687,12 @@ TEST_F(PlayerWater, BoardingTheBoatAndLeavingIt) {
         << "turned to the farmer's heading less a quarter";
     EXPECT_EQ(f.triggers(), "Idle | Jump | Fishing_1");
     EXPECT_FLOAT_EQ(f.animator().getFloat("WalkingSpeed"), 0);
-    EXPECT_TRUE(f.tool(1).activeSelf()) << "the level-1 equipment";
-    EXPECT_FALSE(f.tool(2).activeSelf());
+    EXPECT_TRUE(f.tool(1).activeFlag()) << "the level-1 equipment";
+    EXPECT_FALSE(f.tool(2).activeFlag());
     EXPECT_FALSE(f.volume("TrolleyCollider").enabled()) << "a level-1 boat uses neither";
     EXPECT_FALSE(f.volume("CarCollider").enabled());
     EXPECT_EQ(boat.transform().parent(), &player().transform()) << "the boat now moves with the farmer";
-    EXPECT_FALSE(boat.transform().find("Rod")->object().activeSelf()) << "its rod hidden";
+    EXPECT_FALSE(boat.transform().find("Rod")->object().activeFlag()) << "its rod hidden";
     player().transform().translate({1, 0, 0});
     EXPECT_TRUE(near(boat.transform().position(), pickUp + vec3(1, 0, 0)));
 
@@ -701,8 +701,8 @@ TEST_F(PlayerWater, BoardingTheBoatAndLeavingIt) {
     player().JumpOffWater(WaterDirection::Backward, pier());
     EXPECT_EQ(boat.transform().parent(), &pier().transform()) << "given back to the pier";
     EXPECT_TRUE(near(boat.transform().position(), boatAt)) << "where the farmer left it";
-    EXPECT_TRUE(boat.transform().find("Rod")->object().activeSelf());
-    for (int i = 1; i <= 3; ++i) EXPECT_FALSE(f.tool(i).activeSelf());
+    EXPECT_TRUE(boat.transform().find("Rod")->object().activeFlag());
+    for (int i = 1; i <= 3; ++i) EXPECT_FALSE(f.tool(i).activeFlag());
     const vec3 fromBoat = at();
     untilLanded();
     EXPECT_TRUE(near(at(), {fromBoat.x, 0, fromBoat.z + 2}, 1e-5f));

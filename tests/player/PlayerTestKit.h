@@ -146,7 +146,7 @@ public:
 
     // One frame of exactly one physics step.
     void step(int n = 1) {
-        for (int i = 0; i < n; ++i) w.world().frame(w.world().time().fixedDeltaTime);
+        for (int i = 0; i < n; ++i) w.world().frame(w.world().time().stepTime);
     }
     // Triggers set from now on.
     void forgetTriggers() { animator().triggerHistory.clear(); }

@@ -25,7 +25,7 @@ TEST(CrabSelling, TheArmLoadsTheTruckAndTheOrderIsPaid) {
     w.frames(2);
     auto& area = w.get<ProductOutArea>("/CrabFarm/OutArea");
     auto& line = w.get<TruckManager>("/CrabFarm/TruckLine");
-    ASSERT_TRUE(area.object().activeInHierarchy());
+    ASSERT_TRUE(area.object().isActiveInTree());
     ASSERT_GT(area.actionTime, 1.5f) << "the arm's moves need more than its pauses";
 
     // A carrier hands the area a dozen crates, as the carrying helper would.

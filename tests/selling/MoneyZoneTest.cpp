@@ -44,7 +44,7 @@ TEST_F(Pile, AnOverflowingPaymentIsCutAndAFullPileTakesNothing) {
     pile->AddMoney(9, false);
     EXPECT_EQ(pile->numOfMoney, 60);
     EXPECT_EQ(pile->displayMoneys.size(), 60u);
-    EXPECT_TRUE(w.find("/Farm/Pile/Full").activeSelf());
+    EXPECT_TRUE(w.find("/Farm/Pile/Full").activeFlag());
     pile->AddMoney(3, false);
     EXPECT_EQ(pile->numOfMoney, 60) << "a payment into a full pile is lost";
 }
@@ -66,7 +66,7 @@ TEST_F(Pile, NotesOfOnePaymentPopInOneAfterAnother) {
     pile->AddMoney(4, true);
     auto shown = [&] {
         int n = 0;
-        for (auto& note : pile->displayMoneys) n += note->activeSelf();
+        for (auto& note : pile->displayMoneys) n += note->activeFlag();
         return n;
     };
     EXPECT_EQ(shown(), 1);
@@ -96,7 +96,7 @@ TEST_F(Pile, CollectingCreditsEverythingAtOnceAtTodaysPrice) {
     // The floating amount over the farmer, for five seconds.
     auto floating = [&] {
         for (engine::Transform* c : farm->transform().children())
-            if (auto* label = c->object().getComponentInChildren<engine::TextLabel>(true))
+            if (auto* label = c->object().findInTree<engine::TextLabel>(true))
                 if (label->text == "+" + DataManager::MoneyFormatting(17.5f, true)) return true;
         return false;
     };

@@ -91,9 +91,9 @@ TEST_F(OutArea, TheLastFreeSlotShowsTheFullSignAndTheNextSaleHidesIt) {
     unloadAll();
     EXPECT_EQ(area->currentCount, 3);
     EXPECT_EQ(stack->count(), 2) << "a full area refuses further unloads; the farmer keeps them";
-    EXPECT_TRUE(w.find("/Farm/Out/Full").activeSelf());
+    EXPECT_TRUE(w.find("/Farm/Out/Full").activeFlag());
     area->RemoveResources(true);
-    EXPECT_FALSE(w.find("/Farm/Out/Full").activeSelf());
+    EXPECT_FALSE(w.find("/Farm/Out/Full").activeFlag());
 }
 
 TEST_F(OutArea, APileStacksByRealHeightsAndLowersWhenTheTopIsTaken) {
@@ -175,11 +175,11 @@ TEST_F(OutArea, ProcessingShowsConsumeTheProductAndMakeTheFinishedOne) {
     EXPECT_EQ(area->currentCount, 0);
     auto& chef = w.get<engine::AnimationController>("/Farm/Chef");
     EXPECT_TRUE(chef.isTriggerSet("Working_Tomato"));
-    EXPECT_TRUE(w.find("/Farm/Chef/Pan").activeSelf());
+    EXPECT_TRUE(w.find("/Farm/Chef/Pan").activeFlag());
     engine::SceneObject* dish = area->ProductionFinish();
     ASSERT_NE(dish, nullptr);
     EXPECT_EQ(dish->transform().position(), w.find("/Farm/Out/Start").transform().position());
-    EXPECT_FALSE(w.find("/Farm/Chef/Pan").activeSelf());
+    EXPECT_FALSE(w.find("/Farm/Chef/Pan").activeFlag());
 }
 
 TEST_F(OutArea, ThePriceReachesTheMoneyPile) {

@@ -104,7 +104,7 @@ protected:
         }
         return done();
     }
-    double now() { return w.world().time().time; }
+    double now() { return w.world().time().gameSeconds; }
     vec3 slot(int k) const { return vec3(-kSlotGap * static_cast<float>(k), 0, -4); }
     TruckControl& head() { return *line->truckList.at(0); }
     bool parked(TruckControl& t, int k) {
@@ -208,10 +208,10 @@ TEST_F(Trucks, TheLineFillsWithATruckEveryFiveSecondsUpToItsSlots) {
     EXPECT_LT(first.transform().position().x, slot(0).x - 14.5f);
 
     // 15 units at 5 units a second: parked three seconds later, bubble up, smoke and wheels off.
-    EXPECT_TRUE(runUntil([&] { return first.bubble->activeSelf(); }, 3.2));
+    EXPECT_TRUE(runUntil([&] { return first.bubble->activeFlag(); }, 3.2));
     EXPECT_NEAR(now(), 3.0, 0.05);
     EXPECT_TRUE(parked(first, 0));
-    EXPECT_TRUE(first.bubble->activeSelf());
+    EXPECT_TRUE(first.bubble->activeFlag());
     EXPECT_FALSE(first.smokeEffect->isPlaying());
     for (auto& wheel : first.rotators) EXPECT_FALSE(wheel->enabled());
 
@@ -222,7 +222,7 @@ TEST_F(Trucks, TheLineFillsWithATruckEveryFiveSecondsUpToItsSlots) {
         EXPECT_FALSE(back.isFirstTruck);
         EXPECT_TRUE(runUntil([&] { return !back.rotators.at(0)->enabled(); }, 3.2));
         EXPECT_TRUE(parked(back, k));
-        EXPECT_FALSE(back.bubble->activeSelf()) << "only the head shows its order";
+        EXPECT_FALSE(back.bubble->activeFlag()) << "only the head shows its order";
     }
     w.seconds(20);
     EXPECT_EQ(line->truckList.size(), 3u);
@@ -238,7 +238,7 @@ TEST_F(Trucks, AWheatOrderIsTossedOnPaidOnceDrivesOffAndTheLineMovesUp) {
     const int order = 14;
     first.capacity = order;
     first.SetOrderText();
-    ASSERT_TRUE(runUntil([&] { return first.bubble->activeSelf(); }));
+    ASSERT_TRUE(runUntil([&] { return first.bubble->activeFlag(); }));
     ASSERT_TRUE(parked(first, 0));
     const double parkedAt = now();
 
@@ -272,7 +272,7 @@ TEST_F(Trucks, AWheatOrderIsTossedOnPaidOnceDrivesOffAndTheLineMovesUp) {
     EXPECT_NEAR(now() - takenAt.back(), 1.0, 0.04);
     EXPECT_EQ(money->numOfMoney, order);
     EXPECT_EQ(line->ordersPaid, 1);
-    EXPECT_FALSE(first.bubble->activeSelf());
+    EXPECT_FALSE(first.bubble->activeFlag());
     const double paidAt = now();
 
     // Drives 10 units along +x and is gone, two seconds on; a second after the payment the
@@ -293,7 +293,7 @@ TEST_F(Trucks, AWheatOrderIsTossedOnPaidOnceDrivesOffAndTheLineMovesUp) {
             EXPECT_FALSE(third->isFirstTruck);
             expectNear(third->transform().position(), slot(1) + vec3(-15, 0, 0), "new truck's start", 0.2f);
         }
-        if (second.bubble->activeSelf() && headAt < 0) headAt = now() - paidAt;
+        if (second.bubble->activeFlag() && headAt < 0) headAt = now() - paidAt;
     }
     EXPECT_NEAR(goneAt, 2.0, 0.1);
     expectNear(last, slot(0) + vec3(10, 0, 0), "driven out", 0.1f);

@@ -13,7 +13,7 @@ class Yard : public testing::SellingFarm {
 protected:
     int visibleSlots() const {
         int n = 0;
-        for (auto& slot : yard->wareHouseResources) n += slot->activeSelf();
+        for (auto& slot : yard->wareHouseResources) n += slot->activeFlag();
         return n;
     }
 };
@@ -105,12 +105,12 @@ TEST_F(Yard, AHarvestIntoAFullYardIsLostAndTheNextHandOutHidesTheSign) {
     EXPECT_FALSE(yard->isMax);
     harvests(1);
     EXPECT_TRUE(yard->isMax);
-    EXPECT_TRUE(w.find("/Farm/Yard/Full").activeSelf());
+    EXPECT_TRUE(w.find("/Farm/Yard/Full").activeFlag());
     EXPECT_EQ(yard->currentProductCount, 12);
     standAt(yard->transform().position());
     w.seconds(0.8);
     EXPECT_EQ(yard->currentProductCount, 11);
-    EXPECT_FALSE(w.find("/Farm/Yard/Full").activeSelf()) << "hidden though the yard is still almost full";
+    EXPECT_FALSE(w.find("/Farm/Yard/Full").activeFlag()) << "hidden though the yard is still almost full";
 }
 
 TEST_F(Yard, AProductOfSeveralStoredObjectsStartsFromTheirAveragePosition) {
