@@ -8,6 +8,7 @@
 
 #include <cxxabi.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -58,6 +59,8 @@ struct ContentLoader::Context {
     std::vector<PendingRef> refs;
     std::vector<PendingTemplate> templates;
     std::vector<PendingAction> actions;
+    std::vector<std::string> bases; // the templates being laid out, innermost last
+    bool composing = false;         // a scene is loading: the templates it names are its parts
     bool failed() const { return !error.empty(); }
     void fail(const std::string& where, const std::string& what) {
         if (error.empty()) error = file + ": " + where + ": " + what;
@@ -274,32 +277,93 @@ private:
     const std::unordered_map<const Handled*, Handled*>& map_;
 };
 
-void mergeInto(json& base, const json& over) {
-    for (auto it = over.begin(); it != over.end(); ++it) {
-        if (it.key() == "template") continue;
-        if (it.key() == "components" && it->is_array() && base.contains("components") &&
-            base["components"].is_array()) {
-            std::set<std::size_t> merged;
-            for (const auto& comp : *it) {
-                bool done = false;
-                auto& list = base["components"];
-                for (std::size_t i = 0; i < list.size() && !done; ++i) {
-                    if (merged.count(i) || !comp.is_object() || !list[i].is_object()) continue;
-                    if (list[i].value("type", "") == comp.value("type", "?")) {
-                        list[i].update(comp);
-                        merged.insert(i);
-                        done = true;
-                    }
-                }
-                if (!done) list.push_back(comp);
+// ---- laying an object over its template ----
+// An object that names a template is that template's tree with the object's own fields laid
+// over it; a template file names its base the same way, so a base can serve several files
+// that each say only what differs. Laying over:
+//  - the object's own keys (name, tag, active, position, ...) replace the base's;
+//  - a component replaces, field by field, the fields of the base's first component of the
+//    same type not overridden yet; a component the base lacks is added after the base's;
+//  - a child named like a base child (the first of that name not matched yet) is laid over
+//    that child the same way, at the base child's place; "remove": true drops the base child
+//    instead ("active": false keeps it, inactive); any other child is added after the base's.
+using ChildName = std::function<std::string(const json&)>;
+
+void overlayComponents(json& list, const json& over) {
+    std::set<std::size_t> merged;
+    for (const auto& comp : over) {
+        bool done = false;
+        for (std::size_t i = 0; i < list.size() && !done; ++i) {
+            if (merged.count(i) || !comp.is_object() || !list[i].is_object()) continue;
+            if (list[i].value("type", "") == comp.value("type", "?")) {
+                list[i].update(comp);
+                merged.insert(i);
+                done = true;
             }
-        } else if (it.key() == "children" && it->is_array() && base.contains("children") &&
-                   base["children"].is_array()) {
-            for (const auto& c : *it) base["children"].push_back(c);
+        }
+        if (!done) list.push_back(comp);
+    }
+}
+
+bool overlayObject(json& base, const json& over, bool namesBase, const ChildName& nameOf, std::string& error);
+
+bool overlayChildren(json& list, const json& over, const ChildName& nameOf, std::string& error) {
+    std::vector<bool> matched(list.size(), false);
+    std::vector<bool> removed(list.size(), false);
+    json added = json::array();
+    for (const json& child : over) {
+        const std::string name = nameOf(child);
+        bool remove = false;
+        if (child.is_object() && child.contains("remove")) {
+            if (!child["remove"].is_boolean()) {
+                error = "child '" + name + "': field 'remove': expected true or false";
+                return false;
+            }
+            remove = child["remove"].get<bool>();
+        }
+        std::size_t i = name.empty() ? list.size() : 0;
+        while (i < list.size() && (matched[i] || nameOf(list[i]) != name)) ++i;
+        json own = child;
+        if (own.is_object()) own.erase("remove");
+        if (i == list.size()) {
+            if (remove) {
+                error = "child '" + name + "': field 'remove': the base has no child of that name";
+                return false;
+            }
+            added.push_back(std::move(own));
+            continue;
+        }
+        matched[i] = true;
+        removed[i] = remove;
+        if (!remove && !overlayObject(list[i], own, false, nameOf, error)) return false;
+    }
+    json result = json::array();
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (!removed[i]) result.push_back(std::move(list[i]));
+    for (auto& a : added) result.push_back(std::move(a));
+    list = std::move(result);
+    return true;
+}
+
+// `namesBase`: `over` is the object whose "template" names `base`, so that key is spent.
+bool overlayObject(json& base, const json& over, bool namesBase, const ChildName& nameOf,
+                   std::string& error) {
+    if (!base.is_object() || !over.is_object()) {
+        base = over;
+        return true;
+    }
+    for (auto it = over.begin(); it != over.end(); ++it) {
+        if (namesBase && it.key() == "template") continue;
+        const bool lists = it->is_array() && base.contains(it.key()) && base[it.key()].is_array();
+        if (lists && it.key() == "components") {
+            overlayComponents(base["components"], *it);
+        } else if (lists && it.key() == "children") {
+            if (!overlayChildren(base["children"], *it, nameOf, error)) return false;
         } else {
             base[it.key()] = *it;
         }
     }
+    return true;
 }
 
 } // namespace
@@ -357,17 +421,72 @@ bool ContentLoader::expand(json& object, Context& ctx, const std::string& where,
         ctx.fail(where, "field 'template': expected a template name");
         return false;
     }
+    const std::string baseName = object["template"].get<std::string>();
+    if (!enterBase(ctx, baseName, where)) return false;
     std::string error;
-    const json* base = templateJson(object["template"].get<std::string>(), error);
+    const json* base = templateJson(baseName, error);
     if (!base) {
+        ctx.bases.pop_back();
         ctx.fail(where, "field 'template': " + error);
         return false;
     }
     json merged = *base;
-    if (!expand(merged, ctx, where, depth + 1)) return false;
-    mergeInto(merged, object);
+    const bool expanded = expand(merged, ctx, where, depth + 1);
+    ctx.bases.pop_back();
+    if (!expanded || !layOver(merged, object, ctx, where)) return false;
     object = std::move(merged);
     return true;
+}
+
+// ---- bases ----
+
+std::string ContentLoader::templatePath(const std::string& name) const {
+    return (world_.contentRoot() / "templates" / (name + ".json")).string();
+}
+
+// The chain of bases being laid out is kept so that one leading back to itself is refused at
+// once, naming the file whose "template" closes the loop.
+bool ContentLoader::enterBase(Context& ctx, const std::string& name, const std::string& where) {
+    const auto seen = std::find(ctx.bases.begin(), ctx.bases.end(), name);
+    if (seen != ctx.bases.end()) {
+        std::string loop;
+        for (auto it = seen; it != ctx.bases.end(); ++it) loop += *it + " -> ";
+        if (ctx.error.empty())
+            ctx.error = templatePath(ctx.bases.back()) + ": field 'template': the base \"" + name +
+                        "\" leads back to itself (" + loop + name + "), used at " + ctx.file + ": " + where;
+        return false;
+    }
+    ctx.bases.push_back(name);
+    if (ctx.composing) composed_.insert(name);
+    return true;
+}
+
+// A child is matched by its name, or by the name of the template it is made from.
+std::string ContentLoader::childName(const json& child) {
+    if (!child.is_object()) return {};
+    if (auto it = child.find("name"); it != child.end()) return it->is_string() ? it->get<std::string>() : "";
+    auto it = child.find("template");
+    if (it == child.end() || !it->is_string()) return {};
+    std::string unusable; // reported when the child itself is built
+    const json* t = templateJson(it->get<std::string>(), unusable);
+    return t && t->contains("name") && (*t)["name"].is_string() ? (*t)["name"].get<std::string>() : "";
+}
+
+// `object` comes from the file of the innermost base being laid out, or from the file loaded.
+bool ContentLoader::layOver(json& base, const json& object, Context& ctx, const std::string& where) {
+    std::string error;
+    if (overlayObject(
+            base, object, true, [this](const json& c) { return childName(c); }, error))
+        return true;
+    if (ctx.bases.empty())
+        ctx.fail(where, error);
+    else if (ctx.error.empty())
+        ctx.error = templatePath(ctx.bases.back()) + ": " + error + ", used at " + ctx.file + ": " + where;
+    return false;
+}
+
+bool ContentLoader::composedByScene(const std::string& name) const {
+    return composed_.count(name) > 0;
 }
 
 bool ContentLoader::buildObject(json& object, Scene& scene, Transform* parent, Context& ctx) {
@@ -577,6 +696,7 @@ bool ContentLoader::resolve(Context& ctx, Scene& scene) {
 std::unique_ptr<Scene> ContentLoader::loadScene(const std::string& name, int buildIndex,
                                                 const std::string* text) {
     Context ctx;
+    ctx.composing = true;
     ctx.file = text ? name : (world_.contentRoot() / "scenes" / (name + ".json")).string();
     std::string body;
     if (text) {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 namespace engine {
@@ -24,6 +25,9 @@ public:
     SceneObject* loadTemplate(const std::string& name);
     SceneObject& copyTree(const SceneObject& source, Transform* parent,
                           const std::function<void(SceneObject&)>& place);
+    // A template some loaded scene names as one of its parts (a farm, a panel): it is checked
+    // within that scene, as its references may lead to the scene's other objects.
+    bool composedByScene(const std::string& name) const;
 
 private:
     struct Context;
@@ -32,10 +36,15 @@ private:
     bool buildObject(nlohmann::json& object, Scene& scene, Transform* parent, Context& ctx);
     bool resolve(Context& ctx, Scene& scene);
     void checkTree(Context& ctx, SceneObject& object);
+    bool enterBase(Context& ctx, const std::string& name, const std::string& where);
+    bool layOver(nlohmann::json& base, const nlohmann::json& object, Context& ctx, const std::string& where);
+    std::string childName(const nlohmann::json& child);
+    std::string templatePath(const std::string& name) const;
     bool readFile(const std::string& path, std::string& text, std::string& error);
 
     World& world_;
     std::map<std::string, nlohmann::json> templateFiles_;
+    std::set<std::string> composed_;
 };
 
 } // namespace engine

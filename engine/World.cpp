@@ -72,8 +72,9 @@ bool World::validateContent() {
         for (const auto& entry : std::filesystem::directory_iterator(dir, ec))
             if (entry.path().extension() == ".json") names.push_back(entry.path().stem().string());
         std::sort(names.begin(), names.end());
+        // A scene's parts were checked in the scene just loaded; every other template on its own.
         for (const auto& n : names)
-            if (!findTemplate(n)) return false;
+            if (!loader_->composedByScene(n) && !findTemplate(n)) return false;
     }
     return contentError_.empty();
 }
