@@ -5,6 +5,8 @@ set -euo pipefail
 
 packages=(g++ cmake ninja-build pkg-config libsqlite3-dev libglm-dev nlohmann-json3-dev
           libgtest-dev libgmock-dev libbenchmark-dev
+          # the content formatter (scripts/format-content)
+          python3
           # the window: SDL2, OpenGL through libepoxy, stb for text and PNGs, the interface font
           libsdl2-dev libepoxy-dev libstb-dev fonts-dejavu-core
           # drawing without a screen (the render tests): a virtual X display and Mesa's software GL

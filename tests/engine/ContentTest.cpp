@@ -188,5 +188,120 @@ TEST_F(TemplateContent, ObjectsMadeFromATemplateTakeItsTreeAndTheirOwnFields) {
     EXPECT_NE(big.transform().find("Sticker"), nullptr);
 }
 
+// ---- templates over a base ----
+
+TEST_F(TemplateContent, AnOverrideIsItsBaseWithItsOwnChangesLaidOverByName) {
+    dir.templ("Wheel", R"({"name": "Wheel", "components": [{"type": "Probe", "count": 4}]})");
+    dir.templ("Cart", R"({"name": "Cart", "components": [{"type": "Probe", "count": 1, "speed": 2}],
+      "children": [
+        {"name": "Bed", "components": [{"type": "Probe", "count": 1}], "children": [{"name": "Hinge"}, {"name": "Rail"}]},
+        {"name": "Lamp"},
+        {"name": "Side"},
+        {"template": "Wheel"}]})");
+    dir.templ("TankCart", R"({"name": "TankCart", "template": "Cart",
+      "components": [{"type": "Probe", "count": 5}],
+      "children": [
+        {"name": "Tank"},
+        {"name": "Bed", "components": [{"type": "Probe", "speed": 9}],
+         "children": [{"name": "Hinge", "position": [1, 2, 3]}, {"name": "Rail", "remove": true}, {"name": "Water"}]},
+        {"name": "Side", "remove": true},
+        {"name": "Lamp", "active": false},
+        {"name": "Wheel", "components": [{"type": "Probe", "speed": 3}]}]})");
+    ASSERT_TRUE(openYard(R"("children": [{"template": "TankCart", "position": [5, 0, 0]}])")) << error();
+
+    engine::SceneObject& cart = w->find("/Yard/TankCart");
+    EXPECT_TRUE(near(cart.transform().position(), {5, 0, 0}));
+    ASSERT_EQ(cart.getComponents<Probe>().size(), 1u) << "the override's probe is the base's";
+    EXPECT_EQ(cart.getComponent<Probe>()->count, 5);
+    EXPECT_FLOAT_EQ(cart.getComponent<Probe>()->speed, 2.0f) << "fields the override leaves stay the base's";
+
+    auto names = [](engine::SceneObject& o) {
+        std::vector<std::string> out;
+        for (engine::Transform* c : o.transform().children()) out.push_back(c->object().name);
+        return out;
+    };
+    EXPECT_EQ(names(cart), (std::vector<std::string>{"Bed", "Lamp", "Wheel", "Tank"}))
+        << "base children keep their places, a removed one goes, new ones follow";
+    engine::SceneObject& bed = w->find("/Yard/TankCart/Bed");
+    EXPECT_EQ(names(bed), (std::vector<std::string>{"Hinge", "Water"}));
+    ASSERT_EQ(bed.getComponents<Probe>().size(), 1u);
+    EXPECT_EQ(bed.getComponent<Probe>()->count, 1);
+    EXPECT_FLOAT_EQ(bed.getComponent<Probe>()->speed, 9.0f);
+    EXPECT_TRUE(near(w->find("/Yard/TankCart/Bed/Hinge").transform().localPosition(), {1, 2, 3}));
+    EXPECT_FALSE(w->find("/Yard/TankCart/Lamp").activeFlag());
+    engine::SceneObject& wheel = w->find("/Yard/TankCart/Wheel");
+    ASSERT_EQ(wheel.getComponents<Probe>().size(), 1u)
+        << "a child made from a template is matched by its name";
+    EXPECT_EQ(wheel.getComponent<Probe>()->count, 4);
+    EXPECT_FLOAT_EQ(wheel.getComponent<Probe>()->speed, 3.0f);
+}
+
+TEST_F(TemplateContent, ASceneMayComposeAPartThatCannotStandAlone) {
+    // The panel's button calls the scene's till: as a part of the scene it resolves there.
+    dir.templ("Panel", R"({"name": "Panel", "children": [{"name": "Btn", "components": [{"type": "Button",
+      "onClick": [{"target": "/Till", "method": "Add", "arg": 1}]}]}]})");
+    dir.scene(
+        "Shop",
+        R"({"objects": [{"name": "Till", "components": [{"type": "Counter"}]}, {"template": "Panel"}]})");
+    w.emplace(dir.path());
+    w->world().setBuildList({"Shop"});
+    EXPECT_TRUE(w->world().validateContent()) << error();
+    EXPECT_EQ(w->world().findTemplate("Panel"), nullptr) << "on its own, /Till resolves to nothing";
+}
+
+struct BadBase {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> templates;
+    std::vector<std::string> mentions;
+};
+
+void PrintTo(const BadBase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class RefusedBase : public ::testing::TestWithParam<BadBase> {};
+
+TEST_P(RefusedBase, WithOneMessageNamingTheFileAtFault) {
+    const BadBase& c = GetParam();
+    ContentDir dir;
+    for (const auto& [name, text] : c.templates) dir.templ(name, text);
+    dir.scene("Yard", R"({"objects": [{"name": "Good"}]})");
+    dir.scene("Bad", R"({"objects": [{"name": "Yard", "children": [{"name": "Box", "template": "A"}]}]})");
+    EngineWorld w(dir.path());
+    ASSERT_TRUE(w.world().openScene("Yard")) << w.world().contentError();
+    EXPECT_FALSE(w.world().openScene("Bad"));
+    const std::string& error = w.world().contentError();
+    for (const auto& m : c.mentions) EXPECT_NE(error.find(m), std::string::npos) << m << " in " << error;
+    EXPECT_NE(error.find("Bad.json"), std::string::npos) << "and where it was used: " << error;
+    EXPECT_NE(error.find("/Yard/Box"), std::string::npos) << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos) << "one line: " << error;
+    int errors = 0;
+    for (const auto& l : w.log().lines) errors += l.level == engine::LogLevel::Error;
+    EXPECT_EQ(errors, 1);
+    EXPECT_NE(w.world().activeScene().findPath("/Good"), nullptr) << "the open scene stays";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Content, RefusedBase,
+    ::testing::Values(
+        BadBase{"BaseIsItself",
+                {{"A", R"({"template": "A"})"}},
+                {"A.json", "'template'", "leads back", "A -> A"}},
+        BadBase{"BaseLeadsBackThroughAnother",
+                {{"A", R"({"template": "B"})"}, {"B", R"({"template": "C"})"}, {"C", R"({"template": "B"})"}},
+                {"C.json", "'template'", "B -> C -> B"}},
+        BadBase{"RemovesAChildTheBaseLacks",
+                {{"A", R"({"template": "B", "children": [{"name": "Ghost", "remove": true}]})"},
+                 {"B", R"({"children": [{"name": "Lid"}]})"}},
+                {"A.json", "'Ghost'", "'remove'", "no child of that name"}},
+        BadBase{"RemoveThatIsNotTrueOrFalse",
+                {{"A", R"({"template": "B", "children": [{"name": "Lid", "remove": "yes"}]})"},
+                 {"B", R"({"children": [{"name": "Lid"}]})"}},
+                {"A.json", "'Lid'", "'remove'", "true or false"}},
+        BadBase{"RemoveOnAnObjectWithoutABase",
+                {{"A", R"({"children": [{"name": "Lid", "remove": true}]})"}},
+                {"/Yard/Box/Lid", "'remove'", "unknown field"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace
 } // namespace farmstead::enginetest
