@@ -1,5 +1,6 @@
 // Scene and template files: JSON (comments allowed) turned into dormant object trees, with
-// references resolved after the whole file is read; and copying trees for instantiate.
+// templates laid over their bases and references resolved after the whole file is read; and
+// copying trees for instantiate.
 #pragma once
 
 #include "engine/Scene.h"
