@@ -92,16 +92,26 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Layout{
             "NumbersOnOneLineOtherListsOnePerLine",
-            "{\"position\": [\n  1,\n  2.50,\n  -3e2\n], \"names\": [\"a\", \"b\"], \"empty\": [], \"none\": "
-            "{}}",
+            "{\n\"position\": [\n  1,\n  2.50,\n  -3e2\n], \"names\": [\n\"a\", \"b\"], \"empty\": [\n], "
+            "\"none\": "
+            "{\n}}",
             "{\n    \"position\": [1, 2.50, -3e2],\n    \"names\": [\n        \"a\",\n        \"b\"\n    ],\n"
             "    \"empty\": [],\n    \"none\": {}\n}\n"},
         Layout{
             "NestedObjectsFourSpacesALevel",
-            "{\"objects\": [{\"name\": \"A\", \"children\": [{\"name\": \"B\", \"active\": false}]}]}",
+            "{\n\"objects\": [\n{\n\"name\": \"A\", \"children\": [\n{\n\"name\": \"B\", \"active\": "
+            "false}]}]}",
             "{\n    \"objects\": [\n        {\n            \"name\": \"A\",\n            \"children\": [\n"
             "                {\n                    \"name\": \"B\",\n                    \"active\": false\n"
             "                }\n            ]\n        }\n    ]\n}\n"},
+        Layout{
+            "WrittenOnOneLineStaysSoWhileItFits",
+            "{\n\"short\": {\"a\":1,\"b\":[\"x\", [1,\n2]]},\n\"long\": {\"text\": \"" +
+                std::string(90, 'x') + "\"}, \"blank\": {\"a\": 1,\n\n\"b\": 2}}",
+            "{\n    \"short\": {\"a\": 1, \"b\": [\"x\", [1, 2]]},\n    \"long\": {\n        \"text\": \"" +
+                std::string(90, 'x') +
+                "\"\n    },\n    \"blank\": {\n        \"a\": 1,\n\n        \"b\": 2\n"
+                "    }\n}\n"},
         Layout{"CommentsStayWhereTheyWere",
                "// The yard.\n/* two\n   lines */\n{\n  // the crate\n  \"crate\": 1, // one of them\n  "
                "\"lid\": 2\n"
@@ -111,8 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
         Layout{"ACommentInANumberListKeepsItOpen", "{\"size\": [1, // wide\n 2]}",
                "{\n    \"size\": [\n        1, // wide\n        2\n    ]\n}\n"},
         Layout{"TextKeptAsWritten", "{\"far\":1e309,\"t\":\"caf\\u00e9 \\\"x\\\"\",\"n\":null,\"y\":true}",
-               "{\n    \"far\": 1e309,\n    \"t\": \"caf\\u00e9 \\\"x\\\"\",\n    \"n\": null,\n    \"y\": "
-               "true\n}\n"},
+               "{\"far\": 1e309, \"t\": \"caf\\u00e9 \\\"x\\\"\", \"n\": null, \"y\": true}\n"},
         Layout{"BlankLinesBecomeOne", "{\"a\": 1,\n\n\n\"b\": 2,\n\"c\": 3}",
                "{\n    \"a\": 1,\n\n    \"b\": 2,\n    \"c\": 3\n}\n"},
         Layout{"WindowsLineEndingsAndTabs", "{\r\n\t\"a\": [1,\r\n\t2]\r\n}\r\n",
@@ -122,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Formatter, CheckNamesOnlyTheFilesOutOfLayoutAndRewritesNothing) {
     ContentFolder dir;
     const std::string tidy = "{\n    \"a\": [1, 2]\n}\n";
-    const std::string messy = "{\"a\": [\n1,\n2]}";
+    const std::string messy = "{\n\"a\": [\n1,\n2]}";
     dir.write("scenes/Tidy.json", tidy);
     dir.write("templates/Messy.json", messy);
     dir.write("templates/notes.txt", messy);
