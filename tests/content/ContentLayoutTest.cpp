@@ -118,6 +118,8 @@ INSTANTIATE_TEST_SUITE_P(
                "  // nothing after\n}\n// the end\n",
                "// The yard.\n/* two\n   lines */\n{\n    // the crate\n    \"crate\": 1, // one of them\n"
                "    \"lid\": 2\n    // nothing after\n}\n// the end\n"},
+        Layout{"ACommentBeforeTheCommaGoesWithWhatFollows", "{\n\"a\": 1\n// own\n, \"b\": 2}",
+               "{\n    \"a\": 1,\n    // own\n    \"b\": 2\n}\n"},
         Layout{"ACommentInANumberListKeepsItOpen", "{\"size\": [1, // wide\n 2]}",
                "{\n    \"size\": [\n        1, // wide\n        2\n    ]\n}\n"},
         Layout{"TextKeptAsWritten", "{\"far\":1e309,\"t\":\"caf\\u00e9 \\\"x\\\"\",\"n\":null,\"y\":true}",
