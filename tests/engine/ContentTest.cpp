@@ -1,6 +1,7 @@
 // Content files a writer got wrong: each is refused with one message that says which file,
 // which object and which field, and the scene that was open stays open.
 #include "EngineTestKit.h"
+#include "support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,9 @@ struct BadContent {
     std::vector<std::string> mentions;
     const char* notMentioned = nullptr;
 };
+void PrintTo(const BadContent& c, std::ostream* os) {
+    *os << c.what;
+}
 
 // An object with a probe carrying `fields`, beside a target object C without a probe.
 std::string probeScene(const std::string& fields) {
@@ -105,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadContent{"binding argument of the wrong kind", kWrongArgument, {"/Btn", "'onClick[0]'", "Add"}},
         BadContent{"binding to a missing object", kMissingTarget, {"/Btn", "'onClick[0]'", "/Gone"}},
         BadContent{"unknown field after a list", kFieldAfterList, {"/Btn", "Button", "'colour'"}, "onClick"}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    testing::NamedByWhat());
 
 TEST(Content, ReadsCommentsAndTheObjectsOwnFields) {
     EngineWorld w;

@@ -1,6 +1,7 @@
 // The frame loop: the order of its nine steps, fixed physics steps of scaled time, and the
 // clocks hooks read while they run.
 #include "EngineTestKit.h"
+#include "support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -69,6 +70,9 @@ struct StepCase {
     int frames;
     int steps;
 };
+void PrintTo(const StepCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class PhysicsSteps : public ::testing::TestWithParam<StepCase> {};
 
@@ -98,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(Frame, PhysicsSteps,
                                            StepCase{"double speed, twice the steps", 1.0f / 60, 2.0f, 3, 5},
                                            StepCase{"a long frame counts a third of a second", 1.0f, 1.0f, 1,
                                                     16}),
-                         [](const auto& info) { return "case" + std::to_string(info.index); });
+                         testing::NamedByWhat());
 
 TEST(Frame, ClocksAdvanceByRealAndScaledTime) {
     EngineWorld w;

@@ -1,6 +1,7 @@
 // Timed sequences and delayed calls: when each kind of wait resumes, how a sequence ends, and
 // which of them the time scale freezes.
 #include "EngineTestKit.h"
+#include "support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -71,6 +72,9 @@ struct WaitCase {
     std::int64_t frame; // the frame it resumes in; -1: not within two seconds of frames
     bool inPhysicsStep;
 };
+void PrintTo(const WaitCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class Waits : public ::testing::TestWithParam<WaitCase> {};
 
@@ -102,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
                       WaitCase{"a physics step, time stopped", waitPhysicsStep(), 0.0f, -1, false},
                       WaitCase{"a frame, time stopped", waitFrame(), 0.0f, 1, false},
                       WaitCase{"the end of the frame, time stopped", waitEndOfFrame(), 0.0f, 1, false}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    testing::NamedByWhat());
 
 TEST_F(Sequences, WaitFrameStartedDuringAFrameResumesInTheNext) {
     std::int64_t frame = -1, endFrame = -1, zeroSecondsFrame = -1;

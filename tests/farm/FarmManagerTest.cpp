@@ -25,8 +25,7 @@ using engine::vec3;
 class FarmConfig : public ::testing::Test {
 protected:
     void open(const std::string& extra = "") {
-        ASSERT_TRUE(w.openText(testing::farmScene(testing::kTwoPlots, R"("Plot1", "Plot2")", extra)))
-            << w.world().contentError();
+        ASSERT_TRUE(w.openFixture(testing::farmScene(extra))) << w.world().contentError();
         w.frames(1);
         farm = &w.get<FarmManager>("/Farm");
     }
@@ -191,19 +190,12 @@ TEST(FarmContent, RefusedWhenATableIsShortOrTheFarmerMissing) {
         std::string needle;
     };
     const Case cases[] = {
-        {"short table", R"(, "PlayerSpeed": [1, 2, 3])", "'PlayerSpeed': a level table needs 10 entries"},
-        {"no farmer", R"(, "player": null)", "field 'player'"},
+        {"short table", R"({"PlayerSpeed": [1, 2, 3]})", "'PlayerSpeed': a level table needs 10 entries"},
+        {"no farmer", R"({"player": null})", "field 'player'"},
     };
     for (const Case& c : cases) {
         testing::HeadlessWorld w;
-        // A key given twice: the later value wins in the scene text.
-        std::string scene = testing::farmScene(testing::kTwoPlots, R"("Plot1", "Plot2")", c.extra);
-        if (c.extra.find("null") != std::string::npos) {
-            const auto at = scene.find(R"("player": "Farmer",)");
-            scene.erase(at, std::string(R"("player": "Farmer",)").size());
-            scene.replace(scene.find(c.extra), c.extra.size(), "");
-        }
-        EXPECT_FALSE(w.openText(scene)) << c.label;
+        EXPECT_FALSE(w.openFixture(testing::farmScene(c.extra))) << c.label;
         EXPECT_NE(w.world().contentError().find(c.needle), std::string::npos) << w.world().contentError();
         EXPECT_NE(w.world().contentError().find("/Farm"), std::string::npos)
             << "the message names the object";
@@ -212,7 +204,7 @@ TEST(FarmContent, RefusedWhenATableIsShortOrTheFarmerMissing) {
 
 TEST(FarmContent, APlotNoFarmListsIsRefused) {
     testing::HeadlessWorld w;
-    EXPECT_FALSE(w.openText(testing::farmScene(testing::kTwoPlots, R"("Plot1")")));
+    EXPECT_FALSE(w.openFixture(testing::farmScene(R"({"allFields": ["Plot1"]})")));
     EXPECT_NE(w.world().contentError().find("/Farm/Plot2"), std::string::npos) << w.world().contentError();
     EXPECT_NE(w.world().contentError().find("allFields"), std::string::npos);
 }

@@ -17,9 +17,8 @@ using engine::vec3;
 
 class Plots : public ::testing::Test {
 protected:
-    void open(const std::string& plots = testing::kTwoPlots,
-              const std::string& fields = R"("Plot1", "Plot2")") {
-        ASSERT_TRUE(w.openText(testing::farmScene(plots, fields))) << w.world().contentError();
+    void open(const testing::SceneFixture& scene = testing::farmScene()) {
+        ASSERT_TRUE(w.openFixture(scene)) << w.world().contentError();
         w.frames(1);
         farm = &w.get<FarmManager>("/Farm");
         farm->SetActive(true);
@@ -178,7 +177,8 @@ TEST_F(Plots, AnEggLooksForAFreePlaceTenTimesAtMost) {
         if (blocked)
             plots += R"(, {"name": "Blocker", "layer": 5, "position": [10, 0, 10],
                            "components": [{"type": "BoxVolume", "isTrigger": true, "size": [40, 4, 40]}]})";
-        ASSERT_TRUE(fresh.openText(testing::farmScene(plots, R"("Egg")"))) << fresh.world().contentError();
+        ASSERT_TRUE(fresh.openFixture(testing::farmWithPlots(plots, R"("Egg")")))
+            << fresh.world().contentError();
         fresh.frames(1);
         auto& egg = fresh.get<Production>("/Farm/Egg");
         ASSERT_TRUE(egg.isBorn);
@@ -202,7 +202,7 @@ TEST_F(Plots, AnEggLooksForAFreePlaceTenTimesAtMost) {
 }
 
 TEST_F(Plots, AnEggGoesIntoTheMachineOnlyWithTheTopVehicle) {
-    open(std::string(testing::kTwoPlots) + ",\n" + kEggPlot, R"("Plot1", "Plot2", "Egg")");
+    open(testing::farmScene(R"({"allFields": ["Plot1", "Plot2", "Egg"]})").add("/Farm", kEggPlot));
     Production& egg = plot(2);
     engine::SceneObject& machine = w.world().createObject("Machine", &farmer->transform());
     machine.transform().setLocalPosition(vec3(0, 1.5f, -1));
@@ -230,7 +230,7 @@ const char* kCrabHole = R"({"name": "Hole", "position": [0, 0, 10], "components"
   {"name": "Beach", "position": [0, 0, 10], "components": [{"type": "BoxVolume", "isTrigger": true, "size": [8, 0, 6]}]})";
 
 TEST_F(Plots, ACrabHoleStartsWithFiveCrabsAndItsSpawnerAddsASixth) {
-    open(kCrabHole, R"("Hole")");
+    open(testing::farmWithPlots(kCrabHole, R"("Hole")"));
     Production& hole = plot(0);
     EXPECT_TRUE(hole.isUnlocked);
     EXPECT_EQ(hole.currentCrabNum, 5);

@@ -295,91 +295,155 @@ TEST(PlayerHarvest, EachFarmAndVehicleHasItsHarvestAnimation) {
 // ---- vehicles ----
 
 enum class Vol { Off, On, Keep };
-enum class Stack { Normal, Upper, Unchanged };
-enum class Char { Stay, Origin, Lv2, Lv3 };
+
+// The vehicle table as the game's design writes it, one row per farm and levels: what the
+// character and its animation do, the normal/trolley/car volumes, where the stacking point
+// goes, and the Tomato farm's level-0 model. The words are read below, so the rows stay a
+// copy of the design rather than of the code.
+struct VehicleRow {
+    ProductionType farm;
+    std::vector<int> levels;
+    const char* character; // steps joined by "; "
+    const char* volumes;   // normal/trolley/car, each on, off or keep
+    const char* stack;     // normal, upper or unchanged
+    const char* other;
+};
+const VehicleRow kVehicleTable[] = {
+    {Wheat, {0}, "idle reset", "off/off/off", "normal", ""},
+    {Wheat, {1}, "charObj at (0, 0, 0)", "on/off/off", "normal", ""},
+    {Wheat, {2}, "charObj at char_Pos_lv2; pose \"Harvest_2\"", "off/on/off", "normal", ""},
+    {Wheat, {3}, "charObj at char_Pos_lv3; pose \"Harvest_3\"", "off/off/on", "upper", ""},
+    {Sheep, {0, 1}, "playerStatus = Idle, trigger \"Idle\" (charObj not moved)", "on/off/off", "normal", ""},
+    {Sheep, {2}, "pose \"Idle\"", "on/on/off", "normal", ""},
+    {Sheep, {3}, "pose \"Sheep_3\"", "on/off/off", "upper", ""},
+    {Crab, {0}, "idle reset", "on/off/off", "normal", ""},
+    {Crab, {1}, "idle reset", "keep/off/off", "normal", ""},
+    {Crab, {2}, "idle reset", "keep/on/off", "normal", ""},
+    {Crab, {3}, "charObj at char_Pos_lv3; pose \"Crab_3\"", "keep/off/on", "upper", ""},
+    {Egg, {0, 1}, "idle reset", "on/off/off", "normal", ""},
+    {Egg, {2}, "charObj at char_Pos_lv2; pose \"Egg_2\"", "on/on/off", "normal", ""},
+    {Egg, {3}, "charObj at (0, 0, 0); pose \"Egg_3\"", "on/off/off", "upper", ""},
+    {Tomato, {0}, "idle reset", "keep/off/off", "unchanged", "equipment_0 shown"},
+    {Tomato, {1}, "idle reset", "keep/off/off", "normal", "equipment_0 hidden"},
+    {Tomato,
+     {2},
+     "charObj at char_Pos_lv2; pose \"Tomato_2\"",
+     "keep/on/off",
+     "normal",
+     "equipment_0 hidden"},
+    {Tomato, {3}, "charObj at char_Pos_lv3; pose \"Tomato_3\"", "keep/off/on", "upper", "equipment_0 hidden"},
+};
+
+// What a row's character column asks for. "Idle reset" is: status Idle, trigger "Idle",
+// character at (0, 0, 0); a pose sets its trigger and the float "WalkingSpeed" to 0.
+struct CharacterSteps {
+    bool idle = false;    // playerStatus forced to Idle
+    std::string triggers; // in the order they are set
+    bool walkingStops = false;
+    enum class At { Stays, Origin, Lv2, Lv3 } at = At::Stays;
+};
+CharacterSteps readCharacter(const std::string& column) {
+    CharacterSteps c;
+    auto setTrigger = [&c](const std::string& t) { c.triggers += (c.triggers.empty() ? "" : " | ") + t; };
+    std::size_t from = 0;
+    while (from <= column.size()) {
+        std::size_t to = column.find("; ", from);
+        if (to == std::string::npos) to = column.size();
+        const std::string step = column.substr(from, to - from);
+        if (step == "idle reset") {
+            c.idle = true;
+            setTrigger("Idle");
+            c.at = CharacterSteps::At::Origin;
+        } else if (step == "playerStatus = Idle, trigger \"Idle\" (charObj not moved)") {
+            c.idle = true;
+            setTrigger("Idle");
+        } else if (step == "charObj at (0, 0, 0)") {
+            c.at = CharacterSteps::At::Origin;
+        } else if (step == "charObj at char_Pos_lv2") {
+            c.at = CharacterSteps::At::Lv2;
+        } else if (step == "charObj at char_Pos_lv3") {
+            c.at = CharacterSteps::At::Lv3;
+        } else if (step.rfind("pose \"", 0) == 0 && step.size() > 7 && step.back() == '"') {
+            setTrigger(step.substr(6, step.size() - 7));
+            c.walkingStops = true;
+        } else {
+            ADD_FAILURE() << "a step the table does not know: " << step;
+        }
+        from = to + 2;
+    }
+    return c;
+}
+// "on/off/keep": whether each volume is on afterwards, given how they all were before.
+std::vector<bool> readVolumes(const std::string& column, bool before) {
+    std::vector<bool> on;
+    std::size_t from = 0;
+    while (from <= column.size()) {
+        std::size_t to = column.find('/', from);
+        if (to == std::string::npos) to = column.size();
+        const std::string v = column.substr(from, to - from);
+        EXPECT_TRUE(v == "on" || v == "off" || v == "keep") << column;
+        on.push_back(v == "keep" ? before : v == "on");
+        from = to + 1;
+    }
+    EXPECT_EQ(on.size(), 3u) << column;
+    on.resize(3);
+    return on;
+}
 
 TEST(PlayerEquipment, EveryVehicleOfEveryFarm) {
-    struct Row {
-        ProductionType farm;
-        int level;
-        bool forcesIdle;
-        const char* triggers;
-        bool pose; // "WalkingSpeed" set to 0
-        Char character;
-        Vol normal, trolley, car;
-        Stack stack;
-    };
-    using enum Vol;
-    const Row rows[] = {
-        {Wheat, 0, true, "Idle", false, Char::Origin, Off, Off, Off, Stack::Normal},
-        {Wheat, 1, false, "", false, Char::Origin, On, Off, Off, Stack::Normal},
-        {Wheat, 2, false, "Harvest_2", true, Char::Lv2, Off, On, Off, Stack::Normal},
-        {Wheat, 3, false, "Harvest_3", true, Char::Lv3, Off, Off, On, Stack::Upper},
-        {Sheep, 0, true, "Idle", false, Char::Stay, On, Off, Off, Stack::Normal},
-        {Sheep, 1, true, "Idle", false, Char::Stay, On, Off, Off, Stack::Normal},
-        {Sheep, 2, false, "Idle", true, Char::Stay, On, On, Off, Stack::Normal},
-        {Sheep, 3, false, "Sheep_3", true, Char::Stay, On, Off, Off, Stack::Upper},
-        {Crab, 0, true, "Idle", false, Char::Origin, On, Off, Off, Stack::Normal},
-        {Crab, 1, true, "Idle", false, Char::Origin, Keep, Off, Off, Stack::Normal},
-        {Crab, 2, true, "Idle", false, Char::Origin, Keep, On, Off, Stack::Normal},
-        {Crab, 3, false, "Crab_3", true, Char::Lv3, Keep, Off, On, Stack::Upper},
-        {Egg, 0, true, "Idle", false, Char::Origin, On, Off, Off, Stack::Normal},
-        {Egg, 1, true, "Idle", false, Char::Origin, On, Off, Off, Stack::Normal},
-        {Egg, 2, false, "Egg_2", true, Char::Lv2, On, On, Off, Stack::Normal},
-        {Egg, 3, false, "Egg_3", true, Char::Origin, On, Off, Off, Stack::Upper},
-        {Tomato, 0, true, "Idle", false, Char::Origin, Keep, Off, Off, Stack::Unchanged},
-        {Tomato, 1, true, "Idle", false, Char::Origin, Keep, Off, Off, Stack::Normal},
-        {Tomato, 2, false, "Tomato_2", true, Char::Lv2, Keep, On, Off, Stack::Normal},
-        {Tomato, 3, false, "Tomato_3", true, Char::Lv3, Keep, Off, On, Stack::Upper},
-    };
     const vec3 oddCharacter(5, 5, 5);
-    for (const Row& r : rows) {
-        const std::string name =
-            std::string(productionTypeName(r.farm)) + " level " + std::to_string(r.level);
-        FarmerWorld f(r.farm);
-        Player& p = f.player();
-        engine::Transform& point = *f.collected().stackingStartPoint;
-        // Once from everything on and shown, once from everything off and hidden.
-        for (bool before : {true, false}) {
-            SCOPED_TRACE(name + (before ? ", all on before" : ", all off before"));
-            for (int i = 0; i < 4; ++i) f.tool(i).setActive(before);
-            for (const char* v : {"NormalCollider", "TrolleyCollider", "CarCollider"})
-                f.volume(v).setEnabled(before);
-            p.charObj->transform().setLocalPosition(oddCharacter);
-            point.setLocalPosition(kOddPosition);
-            point.setLocalEulerAngles(kOddAngles);
-            p.playerStatus = PlayerStatus::Moving;
-            f.animator().setFloat("WalkingSpeed", 0.7f);
-            f.forgetTriggers();
+    for (const VehicleRow& row : kVehicleTable) {
+        const CharacterSteps steps = readCharacter(row.character);
+        for (const int level : row.levels) {
+            const std::string name =
+                std::string(productionTypeName(row.farm)) + " level " + std::to_string(level);
+            FarmerWorld f(row.farm);
+            Player& p = f.player();
+            engine::Transform& point = *f.collected().stackingStartPoint;
+            // Once from everything on and shown, once from everything off and hidden.
+            for (bool before : {true, false}) {
+                SCOPED_TRACE(name + (before ? ", all on before" : ", all off before"));
+                for (int i = 0; i < 4; ++i) f.tool(i).setActive(before);
+                for (const char* v : {"NormalCollider", "TrolleyCollider", "CarCollider"})
+                    f.volume(v).setEnabled(before);
+                p.charObj->transform().setLocalPosition(oddCharacter);
+                point.setLocalPosition(kOddPosition);
+                point.setLocalEulerAngles(kOddAngles);
+                p.playerStatus = PlayerStatus::Moving;
+                f.animator().setFloat("WalkingSpeed", 0.7f);
+                f.forgetTriggers();
 
-            p.SetEquipment(r.level);
+                p.SetEquipment(level);
 
-            EXPECT_EQ(p.equipmentLv, r.level);
-            for (int i = 1; i <= 3; ++i) EXPECT_EQ(f.tool(i).activeFlag(), i == r.level) << "equipment " << i;
-            if (r.farm == Tomato)
-                EXPECT_EQ(f.tool(0).activeFlag(), r.level == 0) << "the Tomato farm's level-0 model";
-            else
-                EXPECT_EQ(f.tool(0).activeFlag(), before) << "only the Tomato farm has a level-0 model";
-            EXPECT_EQ(p.playerStatus, r.forcesIdle ? PlayerStatus::Idle : PlayerStatus::Moving);
-            EXPECT_EQ(f.triggers(), r.triggers);
-            EXPECT_FLOAT_EQ(f.animator().getFloat("WalkingSpeed"), r.pose ? 0.0f : 0.7f);
-            const vec3 character = r.character == Char::Stay     ? oddCharacter
-                                   : r.character == Char::Origin ? vec3(0)
-                                   : r.character == Char::Lv2    ? p.char_Pos_lv2
-                                                                 : p.char_Pos_lv3;
-            EXPECT_TRUE(near(p.charObj->transform().localPosition(), character)) << "character";
-            const Vol volumes[3] = {r.normal, r.trolley, r.car};
-            const char* names[3] = {"NormalCollider", "TrolleyCollider", "CarCollider"};
-            for (int v = 0; v < 3; ++v) {
-                const bool expected = volumes[v] == Keep ? before : volumes[v] == On;
-                EXPECT_EQ(f.volume(names[v]).enabled(), expected) << names[v];
+                EXPECT_EQ(p.equipmentLv, level);
+                for (int i = 1; i <= 3; ++i)
+                    EXPECT_EQ(f.tool(i).activeFlag(), i == level) << "equipment " << i;
+                const std::string other = row.other;
+                if (other == "equipment_0 shown" || other == "equipment_0 hidden")
+                    EXPECT_EQ(f.tool(0).activeFlag(), other == "equipment_0 shown") << "the level-0 model";
+                else
+                    EXPECT_EQ(f.tool(0).activeFlag(), before) << "only the Tomato farm has a level-0 model";
+                EXPECT_EQ(p.playerStatus, steps.idle ? PlayerStatus::Idle : PlayerStatus::Moving);
+                EXPECT_EQ(f.triggers(), steps.triggers);
+                EXPECT_FLOAT_EQ(f.animator().getFloat("WalkingSpeed"), steps.walkingStops ? 0.0f : 0.7f);
+                using At = CharacterSteps::At;
+                const vec3 character = steps.at == At::Stays    ? oddCharacter
+                                       : steps.at == At::Origin ? vec3(0)
+                                       : steps.at == At::Lv2    ? p.char_Pos_lv2
+                                                                : p.char_Pos_lv3;
+                EXPECT_TRUE(near(p.charObj->transform().localPosition(), character)) << "character";
+                const std::vector<bool> volumes = readVolumes(row.volumes, before);
+                const char* names[3] = {"NormalCollider", "TrolleyCollider", "CarCollider"};
+                for (int v = 0; v < 3; ++v) EXPECT_EQ(f.volume(names[v]).enabled(), volumes[v]) << names[v];
+                const std::string stack = row.stack;
+                EXPECT_TRUE(stack == "normal" || stack == "upper" || stack == "unchanged") << stack;
+                const int k = static_cast<int>(row.farm);
+                const StackPose unchanged{false, {}, false, {}};
+                EXPECT_TRUE(hasPose(point, stack == "normal"  ? kNormalPose[k]
+                                           : stack == "upper" ? kUpperPose[k]
+                                                              : unchanged))
+                    << "stacking point";
             }
-            const int k = static_cast<int>(r.farm);
-            const StackPose unchanged{false, {}, false, {}};
-            EXPECT_TRUE(hasPose(point, r.stack == Stack::Normal  ? kNormalPose[k]
-                                       : r.stack == Stack::Upper ? kUpperPose[k]
-                                                                 : unchanged))
-                << "stacking point";
         }
     }
 }
@@ -426,22 +490,24 @@ TEST(PlayerEquipment, AnUnknownLevelIsRefusedWithOneMessage) {
 }
 
 TEST(PlayerEquipment, VehiclesScaleTheWalkingSpeed) {
+    // Speed factor by farm at levels 1, 2 and 3; level 0 is 1 everywhere.
     struct Case {
         ProductionType farm;
-        float factors[4];
+        float level1, level2, level3;
     };
     const Case cases[] = {
-        {Wheat, {1, 1, 1.15f, 1}},   {Fish, {1, 1.1f, 1, 1}},   {Sheep, {1, 1, 1.2f, 0.8f}},
-        {Crab, {1, 1.25f, 1, 1.1f}}, {Egg, {1, 1, 1.1f, 0.8f}}, {Tomato, {1, 1, 1.2f, 1}},
+        {Wheat, 1, 1.15f, 1},   {Fish, 1.1f, 1, 1},   {Sheep, 1, 1.2f, 0.8f},
+        {Crab, 1.25f, 1, 1.1f}, {Egg, 1, 1.1f, 0.8f}, {Tomato, 1, 1.2f, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(productionTypeName(c.farm));
         FarmerWorld f(c.farm);
         Player& p = f.player();
         p.UpdateSpeed(8, 0);
+        const float factors[4] = {1, c.level1, c.level2, c.level3};
         for (int level : {1, 2, 3, 0}) {
             p.SetEquipment(level);
-            EXPECT_FLOAT_EQ(p.speed, 8 * c.factors[level]) << "level " << level;
+            EXPECT_FLOAT_EQ(p.speed, 8 * factors[level]) << "level " << level;
             EXPECT_FLOAT_EQ(p.orignalSpeed, 8);
         }
     }

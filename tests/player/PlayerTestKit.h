@@ -1,5 +1,5 @@
-// Shared pieces of the carried-stack and farmer suites: a farmer written for one farm with
-// its camera, joystick, three volumes and vehicles, the sound service switched on, and the
+// Shared pieces of the carried-stack and farmer suites: the farmer of one farm with its
+// camera, joystick, three volumes and vehicles, the sound service switched on, and the
 // stacking-point poses that the vehicles use.
 #pragma once
 
@@ -89,43 +89,22 @@ inline engine::Template templateOf(engine::World& world, const std::string& name
     return engine::Template{name, engine::Ref<SceneObject>(root)};
 }
 
-// The farmer of one farm on its own: a camera turned by `cameraAngles` (the game's pitch by
-// default), the joystick, and a farmer whose body has mass 4 and no drag or gravity, so a
-// step's velocity change reads directly. The animation controller has no states: every
-// trigger stays pending, so a withdrawn one shows.
+// The farmer of one farm on its own (tests/fixtures/farmer.json): a camera turned by
+// `cameraAngles` (the game's pitch by default), the joystick, and a farmer whose body has
+// mass 4 and no drag or gravity, so a step's velocity change reads directly. The animation
+// controller has no states: every trigger stays pending, so a withdrawn one shows.
 class FarmerWorld {
 public:
     explicit FarmerWorld(ProductionType farm = ProductionType::Wheat, vec3 cameraAngles = vec3(50, 0, 0),
                          const std::string& extraObjects = "") {
-        const std::string v = "[" + std::to_string(cameraAngles.x) + ", " + std::to_string(cameraAngles.y) +
-                              ", " + std::to_string(cameraAngles.z) + "]";
-        opened = w.openText(R"({"objects": [
-  {"name": "Main Camera", "tag": "MainCamera", "position": [0, 18, -14], "rotation": )" +
-                            v + R"(, "components": [{"type": "Camera"}]},
-  {"name": "Joystick", "tag": "Joystick", "components": [{"type": "Joystick"}]},
-  {"name": "Farm", "children": [
-    {"name": "Farmer", "tag": "Player", "components": [
-      {"type": "Player", "productionType": ")" +
-                            productionTypeName(farm) + R"(", "haverstAniTime": 0.5, "charObj": "Character",
-       "collected": ".", "equipments": ["Equipments/Tool1", "Equipments/Tool2", "Equipments/Tool3"],
-       "equipment_0": "Equipments/Tool0", "normalCollider": "NormalCollider",
-       "trolleyCollider": "TrolleyCollider", "carCollider": "CarCollider",
-       "char_Pos_lv2": [0, 0.35, -0.3], "char_Pos_lv3": [0, 0.9, -0.2],
-       "CrabCarAni": "CrabCar", "vacumnEffect": "Vacuum"},
-      {"type": "Body", "mass": 4, "useGravity": false, "isKinematic": true},
-      {"type": "Collected", "isPlayer": true, "MaxObj": "MaxMarker", "stackingStartPoint": "StackPoint"}],
-     "children": [
-      {"name": "Character", "components": [{"type": "AnimationController"}]},
-      {"name": "StackPoint", "position": [0, 1, -0.5]},
-      {"name": "Equipments", "children": [
-        {"name": "Tool0"}, {"name": "Tool1", "active": false}, {"name": "Tool2", "active": false},
-        {"name": "Tool3", "active": false}]},
-      {"name": "NormalCollider", "components": [{"type": "BoxVolume", "size": [0.6, 1.6, 0.6]}]},
-      {"name": "TrolleyCollider", "components": [{"type": "BoxVolume", "enabled": false}]},
-      {"name": "CarCollider", "components": [{"type": "BoxVolume", "enabled": false}]},
-      {"name": "CrabCar", "components": [{"type": "ClipPlayer", "clips": ["CrabCarAni"]}]},
-      {"name": "Vacuum", "components": [{"type": "ParticleEffect", "playOnActivate": false}]}]}]})" +
-                            extraObjects + "]}");
+        testing::SceneFixture scene("farmer");
+        scene.setObject("/Main Camera", R"({"rotation": [)" + std::to_string(cameraAngles.x) + ", " +
+                                            std::to_string(cameraAngles.y) + ", " +
+                                            std::to_string(cameraAngles.z) + "]}");
+        scene.set("/Farm/Farmer", "Player",
+                  std::string(R"({"productionType": ")") + productionTypeName(farm) + "\"}");
+        scene.add("", extraObjects);
+        opened = w.openFixture(scene);
         EXPECT_TRUE(opened) << w.world().contentError();
         if (!opened) return;
         w.frames(1); // the farmer's first frame

@@ -41,19 +41,19 @@ TEST(CrabSelling, TheArmLoadsTheTruckAndTheOrderIsPaid) {
         carried.AddResouces(crate);
     }
     w.seconds(2);
-    for (int i = 0; i < 60 * 30 && carried.count() > 0; ++i) {
-        if (area.IsReady()) area.AddResourcesFromHelper(carrier);
-        w.frames(1);
-    }
+    w.runUntil([&] { return carried.count() == 0; }, 30,
+               [&] {
+                   if (area.IsReady()) area.AddResourcesFromHelper(carrier);
+               });
     w.seconds(1);
     ASSERT_EQ(area.currentCount, 12);
 
     // Wait for the head truck and its whole order.
     TruckControl* head = nullptr;
-    for (int i = 0; i < 60 * 60 && line.ordersPaid == 0; ++i) {
-        if (!head && line.currentTruck) head = line.currentTruck.get();
-        w.frames(1);
-    }
+    w.runUntil([&] { return line.ordersPaid != 0; }, 60,
+               [&] {
+                   if (!head && line.currentTruck) head = line.currentTruck.get();
+               });
     ASSERT_EQ(line.ordersPaid, 1);
     ASSERT_NE(head, nullptr);
     const int order = head->capacity;

@@ -6,7 +6,7 @@
 #include "farm/Production.h"
 #include "player/Player.h"
 #include "selling/Warehouse.h"
-#include "support/HeadlessWorld.h"
+#include "support/Playing.h"
 
 #include <gtest/gtest.h>
 
@@ -29,14 +29,6 @@ protected:
         stick = &w.get<engine::Joystick>("/Joystick");
         ASSERT_TRUE(farmer && farmer->isActive);
     }
-    // Holds the stick until the farmer passes the mark (or the time runs out).
-    void walkUntil(vec2 deflection, const std::function<bool(vec3)>& reached, double limit = 10.0) {
-        stick->setDeflection(deflection);
-        for (double t = 0; t < limit && !reached(farmer->transform().position()); t += 1.0 / 60.0)
-            w.frames(1);
-        stick->setDeflection({0, 0});
-    }
-
     testing::HeadlessWorld w;
     FarmManager* farm = nullptr;
     Player* farmer = nullptr;
@@ -53,11 +45,12 @@ TEST_F(WheatField, WalkingAColumnHarvestsEachRipePlotOnItOnce) {
         p->onHarvest.add([&harvested, p] { ++harvested[p]; });
     }
     const float column = farm->allFields[2]->transform().position().x; // the third column from the left
+    testing::Steering walk(w, *farmer, *stick);
 
-    walkUntil({1, 0}, [&](vec3 p) { return p.x >= column; });
+    walk.holdUntil({1, 0}, [&](vec3 p) { return p.x >= column; });
     EXPECT_NEAR(farmer->transform().position().x, column, 0.15f);
     EXPECT_TRUE(harvested.empty()) << "nothing is harvested on the way to the column";
-    walkUntil({0, 1}, [](vec3 p) { return p.z >= 11.5f; });
+    walk.holdUntil({0, 1}, [](vec3 p) { return p.z >= 11.5f; });
     ASSERT_GE(farmer->transform().position().z, 11.5f) << "the farmer reached the far side of the field";
     w.frames(10);
 

@@ -3,7 +3,6 @@
 // and collect the notes it leaves; the balance rises by exactly notes x price.
 #include "core/DataManager.h"
 #include "economy/MoneyManager.h"
-#include "engine/BoxVolume.h"
 #include "engine/Joystick.h"
 #include "farm/FarmManager.h"
 #include "farm/Production.h"
@@ -13,8 +12,7 @@
 #include "selling/ProductOutArea.h"
 #include "selling/TruckManager.h"
 #include "selling/Warehouse.h"
-#include "support/HeadlessWorld.h"
-#include "tools/Autoplay.h"
+#include "support/Playing.h"
 
 #include <gtest/gtest.h>
 
@@ -36,37 +34,6 @@ protected:
         money = &w.get<MoneyManager>("/GameManager");
         ASSERT_TRUE(farmer->isActive);
     }
-    static vec3 centreOf(engine::Component& station) {
-        for (auto* box : station.object().getComponents<engine::BoxVolume>())
-            if (box->isTrigger) {
-                const engine::Aabb b = box->worldBounds();
-                return (b.min + b.max) * 0.5f;
-            }
-        return station.transform().position();
-    }
-    // Pushes the stick towards the point until the farmer is there.
-    bool walkTo(vec3 goal, double limit = 15.0) {
-        for (double t = 0; t < limit; t += 1.0 / 60.0) {
-            vec3 d = goal - farmer->transform().position();
-            d.y = 0;
-            if (glm::length(d) < 0.3f) {
-                stick->setDeflection({0, 0});
-                return true;
-            }
-            stick->setDeflection(Autoplay::stickFor(d, farmer->cameraAngle));
-            w.frames(1);
-        }
-        stick->setDeflection({0, 0});
-        return false;
-    }
-    bool waitFor(const std::function<bool()>& done, double limit) {
-        for (double t = 0; t < limit; t += 1.0 / 60.0) {
-            if (done()) return true;
-            w.frames(1);
-        }
-        return done();
-    }
-
     testing::HeadlessWorld w;
     FarmManager* farm = nullptr;
     Player* farmer = nullptr;
@@ -81,6 +48,7 @@ TEST_F(WheatLoop, FromFieldToTruckToMoney) {
     Collected& stack = *farmer->collected;
     auto& trucks = w.get<TruckManager>("/WheatFarm/TruckLine");
     const float startBalance = money->currentMoney;
+    testing::Steering walk(w, *farmer, *stick);
 
     for (int round = 0; round < 6 && trucks.ordersPaid == 0; ++round) {
         // Harvest every ripe plot, nearest first (one that ripened under the farmer waits for
@@ -95,26 +63,27 @@ TEST_F(WheatLoop, FromFieldToTruckToMoney) {
                     if (d > 1.0f && d < best) best = d, next = plot.get();
                 }
             if (!next) break;
-            ASSERT_TRUE(walkTo(next->transform().position()));
+            ASSERT_TRUE(walk.walkTo(next->transform().position()));
             w.frames(2);
         }
         // Load what the yard holds, then unload it all at the output area.
         if (yard.currentProductCount >= yard.warehouseToProductRatio) {
-            ASSERT_TRUE(walkTo(centreOf(yard)));
-            waitFor([&] { return stack.isFull || yard.currentProductCount < yard.warehouseToProductRatio; },
-                    10);
+            ASSERT_TRUE(walk.walkTo(testing::centreOf(yard)));
+            w.runUntil(
+                [&] { return stack.isFull || yard.currentProductCount < yard.warehouseToProductRatio; }, 10);
             w.seconds(0.5);
         }
         if (stack.count() > 0) {
-            ASSERT_TRUE(walkTo(centreOf(area)));
-            ASSERT_TRUE(waitFor([&] { return stack.count() == 0; }, 10)) << "the area takes the whole stack";
+            ASSERT_TRUE(walk.walkTo(testing::centreOf(area)));
+            ASSERT_TRUE(w.runUntil([&] { return stack.count() == 0; }, 10))
+                << "the area takes the whole stack";
             w.seconds(0.5);
         }
         // Let the trucks take what lies there while the field regrows.
-        waitFor([&] { return trucks.ordersPaid > 0; }, 6);
+        w.runUntil([&] { return trucks.ordersPaid > 0; }, 6);
     }
     ASSERT_GT(trucks.ordersPaid, 0) << "a truck's order was completed";
-    ASSERT_TRUE(waitFor([&] { return pile.numOfMoney > 0 && pile.numOfMoney == pile.targetAmount; }, 3));
+    ASSERT_TRUE(w.runUntil([&] { return pile.numOfMoney > 0 && pile.numOfMoney == pile.targetAmount; }, 3));
     w.seconds(0.5);
 
     const int notes = pile.numOfMoney;
@@ -122,7 +91,7 @@ TEST_F(WheatLoop, FromFieldToTruckToMoney) {
     EXPECT_FLOAT_EQ(price, farm->GetLvData(FarmUpgradeType::ProductPrice));
     const float before = money->currentMoney;
     EXPECT_FLOAT_EQ(before, startBalance) << "nothing was credited before the pile was walked onto";
-    ASSERT_TRUE(walkTo(centreOf(pile)));
+    ASSERT_TRUE(walk.walkTo(testing::centreOf(pile)));
     w.frames(2);
     EXPECT_FLOAT_EQ(money->currentMoney, before + static_cast<float>(notes) * price);
     EXPECT_EQ(pile.numOfMoney, 0);

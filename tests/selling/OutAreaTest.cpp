@@ -191,20 +191,9 @@ TEST_F(OutArea, ThePriceReachesTheMoneyPile) {
 }
 
 TEST(OutAreaContent, RefusedWithoutItsMoneyPileOrFarm) {
-    for (const char* drop : {R"("moneyZone": "/Farm/Pile", )", R"("farmManager": "/Farm", "moneyZone")"}) {
+    for (const char* drop : {R"({"moneyZone": null})", R"({"farmManager": null})"}) {
         testing::HeadlessWorld w;
-        std::string scene = testing::sellingScene();
-        const std::string needle = R"("ProductOutArea", "farmManager": "/Farm", "moneyZone": "/Farm/Pile", )";
-        const auto at = scene.find(needle);
-        ASSERT_NE(at, std::string::npos);
-        std::string kept = needle;
-        const std::string cut = drop;
-        if (cut.rfind("\"farmManager\"", 0) == 0)
-            kept = R"("ProductOutArea", "moneyZone": "/Farm/Pile", )";
-        else
-            kept = R"("ProductOutArea", "farmManager": "/Farm", )";
-        scene.replace(at, needle.size(), kept);
-        EXPECT_FALSE(w.openText(scene));
+        EXPECT_FALSE(w.openFixture(testing::sellingScene(testing::areaWith(drop))));
         EXPECT_NE(w.world().contentError().find("/Farm/Out"), std::string::npos) << w.world().contentError();
     }
 }

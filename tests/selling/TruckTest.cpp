@@ -24,50 +24,15 @@ using engine::vec3;
 
 constexpr float kSlotGap = 4.5f; // queueMargin of the test line: trucks are 3.6 long
 
-// A wheat or crab farm cut down to what a truck line needs: the farm with its farmer, an
-// output area with its money pile (and, on the crab farm, its robot arm) and the line,
-// whose head slot is at (0, 0, -4) and which extends towards -x.
-std::string truckScene(const std::string& kind, const std::string& lineExtra = "",
-                       const std::string& areaExtra = "") {
-    const std::string truck = kind == "Crab" ? "CrabTruck" : "WheatTruck";
-    return R"({"objects": [
-  {"template": "DataManager"}, {"template": "SoundManager"},
-  {"name": "Joystick", "tag": "Joystick", "components": [{"type": "Joystick"}]},
-  {"name": "Farm", "components": [{"type": "FarmManager", "productionType": ")" +
-           kind + R"(", "player": "Farmer",
-     "warehouse": "Warehouse", "productOut": "Out", "upgradeRoom": "Upgrades", "shopRoom": "Shop",
-     "PlayerSpeed": [4, 4, 4, 4, 4, 4, 4, 4, 4, 4], "HelperSpeed": [3, 3, 3, 3, 3, 3, 3, 3, 3, 3],
-     "RebornTime": [6, 6, 6, 6, 6, 6, 6, 6, 6, 6], "ProductPrice": [5, 5, 5, 5, 5, 5, 5, 5, 5, 5],
-     "PlayerCapacity": [5, 5, 5, 5, 5, 5, 5, 5, 5, 5], "Helper2Speed": [2, 2, 2, 2, 2, 2, 2, 2, 2, 2],
-     "Helper2Capacity": [4, 4, 4, 4, 4, 4, 4, 4, 4, 4]}],
-   "children": [
-     {"name": "Farmer", "position": [0, 0, -30], "components": [
-        {"type": "Player", "productionType": ")" +
-           kind + R"(", "collected": "."},
-        {"type": "Body", "mass": 1, "useGravity": false},
-        {"type": "CapsuleVolume", "center": [0, 0.8, 0], "radius": 0.35, "height": 1.6},
-        {"type": "Collected", "isPlayer": true}]},
-     {"name": "Warehouse", "position": [0, 0, 30], "components": [{"type": "Warehouse", "farmManager": "/Farm"}]},
-     {"name": "Upgrades", "components": [{"type": "UpgradeRoom", "productionType": ")" +
-           kind + R"("}]},
-     {"name": "Shop", "components": [{"type": "ShopRoom", "productionType": ")" +
-           kind + R"("}]},
-     {"name": "Money", "position": [6, 0, 0], "components": [{"type": "MoneyZone"}]},
-     {"name": "Out", "position": [0, 0, 0], "components": [{"type": "ProductOutArea", "productionType": ")" +
-           kind + R"(",
-        "farmManager": "/Farm", "moneyZone": "/Farm/Money", "robotArm": "Arm")" +
-           areaExtra + R"(}],
-      "children": [{"name": "Arm", "components": [{"type": "RobotArmControl", "armTarget": "Tip",
-                     "clipTransform": "Tip/Clip"}],
-                    "children": [{"name": "Tip", "position": [0, 2, 0], "children": [{"name": "Clip"}]}]}]},
-     {"name": "Line", "components": [{"type": "TruckManager", "productionType": ")" +
-           kind + R"(", "truckDirection": "Left",
-        "TruckObj": ")" +
-           truck + R"(", "waitPos": "Head", "queueMargin": 4.5, "productOut": "/Farm/Out")" + lineExtra +
-           R"(}],
-      "children": [{"name": "Head", "position": [0, 0, -4]}]}
-   ]}
-]})";
+// The truck line of tests/fixtures on the wheat, crab or another farm, with the test's own
+// fields on the line and on the output area.
+testing::SceneFixture truckScene(const std::string& kind, const std::string& lineExtra = "",
+                                 const std::string& areaExtra = "") {
+    testing::SceneFixture scene("truck-line");
+    scene.setEverywhere("productionType", "\"" + kind + "\"");
+    if (kind == "Crab") scene.set("/Farm/Line", "TruckManager", R"({"TruckObj": "CrabTruck"})");
+    scene.set("/Farm/Line", "TruckManager", lineExtra).set("/Farm/Out", "ProductOutArea", areaExtra);
+    return scene;
 }
 
 void expectNear(vec3 actual, vec3 expected, const std::string& what, float tolerance = 1e-3f) {
@@ -79,7 +44,7 @@ void expectNear(vec3 actual, vec3 expected, const std::string& what, float toler
 class Trucks : public ::testing::Test {
 protected:
     void open(const std::string& kind, const std::string& lineExtra = "", const std::string& areaExtra = "") {
-        ASSERT_TRUE(w.openText(truckScene(kind, lineExtra, areaExtra))) << w.world().contentError();
+        ASSERT_TRUE(w.openFixture(truckScene(kind, lineExtra, areaExtra))) << w.world().contentError();
         line = &w.get<TruckManager>("/Farm/Line");
         area = &w.get<ProductOutArea>("/Farm/Out");
         money = &w.get<MoneyZone>("/Farm/Money");
@@ -95,14 +60,6 @@ protected:
             area->readyProducts.emplace_back(p);
             ++area->currentCount;
         }
-    }
-    // Frames until `done` holds; false when it does not within `limit` seconds.
-    bool runUntil(const std::function<bool()>& done, double limit = 30.0) {
-        for (double t = 0; t < limit; t += 1.0 / 60.0) {
-            if (done()) return true;
-            w.frames(1);
-        }
-        return done();
     }
     double now() { return w.world().time().gameSeconds; }
     vec3 slot(int k) const { return vec3(-kSlotGap * static_cast<float>(k), 0, -4); }
@@ -135,7 +92,7 @@ TEST_F(Trucks, OrderSizesFollowTheBoundsAndAnEmptyRangeTakesTheLowerBoundOnce) {
     for (const Case& c : cases) {
         SCOPED_TRACE("bounds " + std::to_string(c.minCap) + ".." + std::to_string(c.maxCap));
         testing::HeadlessWorld fresh;
-        ASSERT_TRUE(fresh.openText(
+        ASSERT_TRUE(fresh.openFixture(
             truckScene("Wheat", R"(, "queueNumBase": 0, "products_minCap": )" + std::to_string(c.minCap) +
                                     R"(, "products_maxCap": )" + std::to_string(c.maxCap))))
             << fresh.world().contentError();
@@ -208,7 +165,7 @@ TEST_F(Trucks, TheLineFillsWithATruckEveryFiveSecondsUpToItsSlots) {
     EXPECT_LT(first.transform().position().x, slot(0).x - 14.5f);
 
     // 15 units at 5 units a second: parked three seconds later, bubble up, smoke and wheels off.
-    EXPECT_TRUE(runUntil([&] { return first.bubble->activeFlag(); }, 3.2));
+    EXPECT_TRUE(w.runUntil([&] { return first.bubble->activeFlag(); }, 3.2));
     EXPECT_NEAR(now(), 3.0, 0.05);
     EXPECT_TRUE(parked(first, 0));
     EXPECT_TRUE(first.bubble->activeFlag());
@@ -216,11 +173,12 @@ TEST_F(Trucks, TheLineFillsWithATruckEveryFiveSecondsUpToItsSlots) {
     for (auto& wheel : first.rotators) EXPECT_FALSE(wheel->enabled());
 
     for (int k = 1; k < 3; ++k) {
-        EXPECT_TRUE(runUntil([&] { return line->truckList.size() == static_cast<std::size_t>(k + 1); }, 5.1));
+        EXPECT_TRUE(
+            w.runUntil([&] { return line->truckList.size() == static_cast<std::size_t>(k + 1); }, 5.1));
         EXPECT_NEAR(now(), 5.0 * k, 0.05);
         TruckControl& back = *line->truckList.back();
         EXPECT_FALSE(back.isFirstTruck);
-        EXPECT_TRUE(runUntil([&] { return !back.rotators.at(0)->enabled(); }, 3.2));
+        EXPECT_TRUE(w.runUntil([&] { return !back.rotators.at(0)->enabled(); }, 3.2));
         EXPECT_TRUE(parked(back, k));
         EXPECT_FALSE(back.bubble->activeFlag()) << "only the head shows its order";
     }
@@ -238,7 +196,7 @@ TEST_F(Trucks, AWheatOrderIsTossedOnPaidOnceDrivesOffAndTheLineMovesUp) {
     const int order = 14;
     first.capacity = order;
     first.SetOrderText();
-    ASSERT_TRUE(runUntil([&] { return first.bubble->activeFlag(); }));
+    ASSERT_TRUE(w.runUntil([&] { return first.bubble->activeFlag(); }, 30));
     ASSERT_TRUE(parked(first, 0));
     const double parkedAt = now();
 
@@ -252,10 +210,10 @@ TEST_F(Trucks, AWheatOrderIsTossedOnPaidOnceDrivesOffAndTheLineMovesUp) {
     std::vector<double> takenAt;
     for (int j = 0; j < order; ++j) {
         SCOPED_TRACE("product " + std::to_string(j));
-        ASSERT_TRUE(runUntil([&] { return first.productCount == j + 1; }, 1.1));
+        ASSERT_TRUE(w.runUntil([&] { return first.productCount == j + 1; }, 1.1));
         takenAt.push_back(now());
         EXPECT_EQ(first.orderText->text, std::to_string(order - j)) << "not yet: it is in the air";
-        ASSERT_TRUE(runUntil([&] { return first.orderText->text == std::to_string(order - j - 1); }, 0.45));
+        ASSERT_TRUE(w.runUntil([&] { return first.orderText->text == std::to_string(order - j - 1); }, 0.45));
         expectNear(first.productList.back()->transform().position(), slotOf(j), "landed on its slot");
     }
     ASSERT_EQ(takenAt.size(), static_cast<std::size_t>(order));
@@ -268,7 +226,7 @@ TEST_F(Trucks, AWheatOrderIsTossedOnPaidOnceDrivesOffAndTheLineMovesUp) {
     ASSERT_TRUE(parked(*line->truckList.at(1), 1));
 
     // Paid once for the whole order a second after the last product.
-    ASSERT_TRUE(runUntil([&] { return money->numOfMoney > 0; }, 1.2));
+    ASSERT_TRUE(w.runUntil([&] { return money->numOfMoney > 0; }, 1.2));
     EXPECT_NEAR(now() - takenAt.back(), 1.0, 0.04);
     EXPECT_EQ(money->numOfMoney, order);
     EXPECT_EQ(line->ordersPaid, 1);
@@ -301,11 +259,11 @@ TEST_F(Trucks, AWheatOrderIsTossedOnPaidOnceDrivesOffAndTheLineMovesUp) {
     EXPECT_NEAR(headAt, 1.0 + kSlotGap / 5.0, 0.1);
     EXPECT_TRUE(parked(second, 0));
     EXPECT_EQ(line->currentTruck.get(), &second);
-    EXPECT_TRUE(runUntil([&] { return third && parked(*third, 1); }, 3.1));
+    EXPECT_TRUE(w.runUntil([&] { return third && parked(*third, 1); }, 3.1));
     EXPECT_EQ(money->numOfMoney, order) << "no second payment";
 
     // The next order goes on the same way.
-    ASSERT_TRUE(runUntil([&] { return line->ordersPaid == 2; }, 10.0));
+    ASSERT_TRUE(w.runUntil([&] { return line->ordersPaid == 2; }, 10.0));
     EXPECT_EQ(money->numOfMoney, order + second.capacity);
 }
 
@@ -316,18 +274,18 @@ TEST_F(Trucks, TheCrabArmLoadsTheNextFreeSlotAndTheCountChangesOnArrival) {
     first.SetOrderText();
     stock(3);
     auto& arm = w.get<RobotArmControl>("/Farm/Out/Arm");
-    ASSERT_TRUE(runUntil([&] { return parked(first, 0); }));
+    ASSERT_TRUE(w.runUntil([&] { return parked(first, 0); }, 30));
     const vec3 bed = first.stackingStartPoint->position();
     const vec3 slots[] = {{0, 0, 0}, {0, 0, -0.65f}, {-0.65f, 0, 0}};
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE("product " + std::to_string(i));
         // The arm sets off at once towards the next free slot with the newest product.
         ASSERT_TRUE(
-            runUntil([&] { return engine::distance(arm.newTargetPos, bed + slots[i]) < 1e-4f; }, 2.2));
+            w.runUntil([&] { return engine::distance(arm.newTargetPos, bed + slots[i]) < 1e-4f; }, 2.2));
         const double startedAt = now();
         engine::SceneObject* carried = area->readyProducts.back().get();
         EXPECT_EQ(first.productCount, i) << "still the arm's";
-        ASSERT_TRUE(runUntil([&] { return first.productCount == i + 1; }, 2.5));
+        ASSERT_TRUE(w.runUntil([&] { return first.productCount == i + 1; }, 2.5));
         EXPECT_NEAR(now() - startedAt, 2.0, 0.1) << "one action of the area";
         EXPECT_EQ(first.orderText->text, std::to_string(3 - i - 1)) << "counted on arrival";
         EXPECT_EQ(first.productList.back().get(), carried);
@@ -335,7 +293,7 @@ TEST_F(Trucks, TheCrabArmLoadsTheNextFreeSlotAndTheCountChangesOnArrival) {
         EXPECT_EQ(carried->transform().parent(), first.stackingStartPoint->parent());
         EXPECT_EQ(area->readyProducts.size(), static_cast<std::size_t>(2 - i)) << "out of the area";
     }
-    ASSERT_TRUE(runUntil([&] { return line->ordersPaid == 1; }, 1.2));
+    ASSERT_TRUE(w.runUntil([&] { return line->ordersPaid == 1; }, 1.2));
     EXPECT_EQ(money->numOfMoney, 3);
 }
 
@@ -347,7 +305,7 @@ TEST_F(Trucks, AHeadTruckWithNothingToLoadWaitsAndALineOfAnotherKindNeverLoads) 
     for (const Case& c : {Case{"Wheat", true}, Case{"Crab", true}, Case{"Fish", false}}) {
         SCOPED_TRACE(c.kind);
         testing::HeadlessWorld fresh;
-        ASSERT_TRUE(fresh.openText(truckScene(c.kind, "", R"(, "actionTime": 1.6)")))
+        ASSERT_TRUE(fresh.openFixture(truckScene(c.kind, "", R"(, "actionTime": 1.6)")))
             << fresh.world().contentError();
         fresh.seconds(15);
         auto& manager = fresh.get<TruckManager>("/Farm/Line");
@@ -411,25 +369,11 @@ TEST(RotateTest, ASpinnerTurnsByRealOrGameTimeAsAsked) {
 }
 
 TEST(TruckContentTest, ALineWithoutItsAreaTemplateOrHeadSlotIsRefused) {
-    struct Case {
-        const char* field;
-        std::string from, to;
-    };
-    const std::string scene = truckScene("Wheat");
-    const Case cases[] = {
-        {"productOut", R"(, "productOut": "/Farm/Out")", ""},
-        {"TruckObj", R"("TruckObj": "WheatTruck", )", ""},
-        {"waitPos", R"("waitPos": "Head", )", ""},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.field);
-        std::string text = scene;
-        const auto at = text.find(c.from);
-        ASSERT_NE(at, std::string::npos);
-        text.replace(at, c.from.size(), c.to);
+    for (const char* field : {"productOut", "TruckObj", "waitPos"}) {
+        SCOPED_TRACE(field);
         testing::HeadlessWorld w;
-        EXPECT_FALSE(w.openText(text));
-        EXPECT_NE(w.world().contentError().find(std::string("field '") + c.field + "'"), std::string::npos)
+        EXPECT_FALSE(w.openFixture(truckScene("Wheat", std::string("{\"") + field + "\": null}")));
+        EXPECT_NE(w.world().contentError().find(std::string("field '") + field + "'"), std::string::npos)
             << w.world().contentError();
     }
 }

@@ -49,7 +49,7 @@ TEST_F(Yard, SlotsFillAlongZThenXThenLayersAndTheOtherWayWhenFarToNear) {
     };
     for (const Case& c : cases) {
         testing::HeadlessWorld fresh;
-        ASSERT_TRUE(fresh.openText(testing::sellingScene(
+        ASSERT_TRUE(fresh.openFixture(testing::sellingScene(
             testing::yardWith(std::string(R"(, "isFarToNearAlign": )") + (c.farToNear ? "true" : "false")))));
         fresh.frames(1);
         auto& y = fresh.get<Warehouse>("/Farm/Yard");
@@ -142,12 +142,7 @@ namespace {
 
 TEST(YardContent, AWarehouseWithoutItsFarmIsRefused) {
     testing::HeadlessWorld w;
-    std::string scene = testing::sellingScene();
-    const std::string needle = R"("type": "Warehouse", "farmManager": "/Farm", )";
-    const auto at = scene.find(needle);
-    ASSERT_NE(at, std::string::npos);
-    scene.replace(at, needle.size(), R"("type": "Warehouse", )");
-    EXPECT_FALSE(w.openText(scene));
+    EXPECT_FALSE(w.openFixture(testing::sellingScene(testing::yardWith(R"({"farmManager": null})"))));
     EXPECT_NE(w.world().contentError().find("/Farm/Yard: Warehouse: field 'farmManager'"), std::string::npos)
         << w.world().contentError();
 }

@@ -1,14 +1,17 @@
 // The headless world fixture: virtual clock, in-memory store, recording services, fixed
-// seed and a settable wall clock, with the game's components registered.
+// seed and a settable wall clock, with the game's components registered; and the ways a
+// test lets game time pass.
 #pragma once
 
 #include "app/GameApp.h"
 #include "engine/Haptics.h"
 #include "engine/SceneObject.h"
 #include "engine/World.h"
+#include "support/SceneFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -44,11 +47,26 @@ public:
     // Frames of 1/60 s, as the headless platform runs them.
     void frames(int n) { world_->runFrames(n); }
     void seconds(double s) { world_->runSeconds(s); }
+    // Frames of 1/60 s until `done` holds, at most `limitSeconds` of them; false when it never
+    // did. `eachFrame` runs before every frame, for a test that acts while it waits.
+    bool runUntil(const std::function<bool()>& done, double limitSeconds,
+                  const std::function<void()>& eachFrame = {}) {
+        for (double t = 0; t < limitSeconds; t += 1.0 / 60.0) {
+            if (done()) return true;
+            if (eachFrame) eachFrame();
+            world_->runFrames(1);
+        }
+        return done();
+    }
 
     // Opens a scene of the game's content as the active scene.
     void open(const std::string& scene) { ASSERT_TRUE(world_->openScene(scene)) << world_->contentError(); }
     // A scene written in the test itself.
     bool openText(const std::string& json) { return world_->openSceneFromText(json); }
+    // A scene of tests/fixtures, as the test adjusted it.
+    bool openFixture(const SceneFixture& scene) {
+        return world_->openSceneFromText(scene.text(), scene.label());
+    }
 
     engine::SceneObject& find(const std::string& path) {
         engine::SceneObject* o = world_->activeScene().findPath(path);
