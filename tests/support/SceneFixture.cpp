@@ -29,9 +29,15 @@ json parsed(const std::string& text, const std::string& what) {
     }
 }
 
+// The members to merge; none when the text is not an object (the failure is already told).
 json membersOf(const std::string& fields) {
     const std::string t = trimmed(fields);
-    return parsed(!t.empty() && t[0] == '{' ? t : "{" + t + "}", "fields");
+    json members = parsed(!t.empty() && t[0] == '{' ? t : "{" + t + "}", "fields");
+    if (!members.is_object()) {
+        if (!members.is_null()) ADD_FAILURE() << "fields are not an object: " << fields;
+        return json::object();
+    }
+    return members;
 }
 
 json objectList(const std::string& objects) {
