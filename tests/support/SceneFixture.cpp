@@ -9,7 +9,8 @@
 
 namespace farmstead::testing {
 
-using nlohmann::json;
+// Kept in the order the file has, so the scene text reads as the file does.
+using json = nlohmann::ordered_json;
 
 namespace {
 

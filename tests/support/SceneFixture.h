@@ -37,10 +37,10 @@ public:
     std::string text() const;
 
 private:
-    nlohmann::json* find(const std::string& path);
+    nlohmann::ordered_json* find(const std::string& path);
 
     std::string name_;
-    std::unique_ptr<nlohmann::json> scene_;
+    std::unique_ptr<nlohmann::ordered_json> scene_;
 };
 
 } // namespace farmstead::testing
