@@ -29,104 +29,12 @@ const std::vector<std::string>& buildList() {
     return list;
 }
 
-std::string usage() {
-    return "usage: farmstead [options]\n"
-           "  --headless        run without a window, on the virtual clock\n"
-           "  --seconds S       play S game seconds, then save and exit 0\n"
-           "  --data-dir DIR    the player's data folder (saved game, log, analytics)\n"
-           "                    default: " +
-           defaultDataDir() +
-           "\n"
-           "  --seed N          seed of the game's random numbers\n"
-           "  --autoplay        let the game steer the farmer through the joystick\n"
-           "  --content DIR     read scenes and templates from DIR (default: the game's content)\n"
-           "  --screenshot FILE write a PNG of the window after --after game seconds, then exit 0\n"
-           "  --after S         game seconds before the screenshot (default 0)\n"
-           "  --profile         print frame times and draw calls when the window closes\n"
-           "  --help            this text\n"
-           "without --headless the game opens a window (540 x 960, resizable)\n";
-}
-
 std::string defaultDataDir() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
         return (fs::path(xdg) / "farmstead").string();
     if (const char* home = std::getenv("HOME"); home && *home)
         return (fs::path(home) / ".local" / "share" / "farmstead").string();
     return "farmstead-data";
-}
-
-std::optional<Options> parseCommandLine(const std::vector<std::string>& args, std::string& error) {
-    Options o;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        auto value = [&](const char* what) -> std::optional<std::string> {
-            if (i + 1 >= args.size()) {
-                error = a + " needs " + what;
-                return std::nullopt;
-            }
-            return args[++i];
-        };
-        if (a == "--headless") {
-            o.headless = true;
-        } else if (a == "--autoplay") {
-            o.autoplay = true;
-        } else if (a == "--help" || a == "-h") {
-            o.help = true;
-        } else if (a == "--seconds") {
-            auto v = value("a number of seconds");
-            if (!v) return std::nullopt;
-            char* end = nullptr;
-            const double s = std::strtod(v->c_str(), &end);
-            if (end == v->c_str() || *end != '\0' || !(s >= 0) || s > 1e7) {
-                error = "--seconds needs a number of seconds from 0 to 10000000, not \"" + *v + "\"";
-                return std::nullopt;
-            }
-            o.seconds = s;
-        } else if (a == "--data-dir") {
-            auto v = value("a folder");
-            if (!v) return std::nullopt;
-            o.dataDir = *v;
-        } else if (a == "--screenshot") {
-            auto v = value("a file name");
-            if (!v) return std::nullopt;
-            o.screenshotFile = *v;
-        } else if (a == "--after") {
-            auto v = value("a number of seconds");
-            if (!v) return std::nullopt;
-            char* end = nullptr;
-            const double s = std::strtod(v->c_str(), &end);
-            if (end == v->c_str() || *end != '\0' || !(s >= 0) || s > 1e7) {
-                error = "--after needs a number of seconds from 0 to 10000000, not \"" + *v + "\"";
-                return std::nullopt;
-            }
-            o.screenshotAfter = s;
-        } else if (a == "--profile") {
-            o.profile = true;
-        } else if (a == "--content") {
-            auto v = value("a folder");
-            if (!v) return std::nullopt;
-            o.contentDir = *v;
-        } else if (a == "--seed") {
-            auto v = value("a whole number");
-            if (!v) return std::nullopt;
-            char* end = nullptr;
-            const unsigned long long n = std::strtoull(v->c_str(), &end, 10);
-            if (end == v->c_str() || *end != '\0' || (*v)[0] == '-') {
-                error = "--seed needs a whole number, not \"" + *v + "\"";
-                return std::nullopt;
-            }
-            o.seed = n;
-            o.seedGiven = true;
-        } else {
-            error = "unknown option \"" + a + "\"";
-            return std::nullopt;
-        }
-    }
-    if (o.headless && (!o.screenshotFile.empty() || o.profile)) {
-        error = std::string(o.profile ? "--profile" : "--screenshot") + " needs the window; drop --headless";
-        return std::nullopt;
-    }
-    return o;
 }
 
 std::unique_ptr<engine::World> makeGameWorld(engine::WorldServices services, const std::string& contentDir) {

@@ -1,7 +1,8 @@
-// Starting the game: the command line, the world with its services for a data folder,
-// and the headless run.
+// Starting the game: the world with its services for a data folder, the window it may open
+// and the run.
 #pragma once
 
+#include "app/CommandLine.h"
 #include "engine/Platform.h"
 #include "engine/World.h"
 
@@ -13,20 +14,6 @@
 #include <vector>
 
 namespace farmstead {
-
-struct Options {
-    bool headless = false;
-    std::optional<double> seconds;
-    std::string dataDir;
-    std::string contentDir;
-    std::uint64_t seed = 0;
-    bool seedGiven = false;
-    bool autoplay = false;
-    bool help = false;
-    std::string screenshotFile;   // --screenshot: a PNG of the window, then exit
-    double screenshotAfter = 0.0; // --after: game seconds before the screenshot
-    bool profile = false;         // --profile: frame times and draw calls at exit
-};
 
 // The window, which only the executable links (tests and tools play headless). `run` plays
 // frames until the window closes, `seconds` pass (forever without), the screenshot is
@@ -43,9 +30,6 @@ public:
 using WindowOpener = std::function<std::unique_ptr<GameWindow>(engine::World& world, const Options& options,
                                                                std::string& error)>;
 
-// Null with `error` set when the command line cannot be understood.
-std::optional<Options> parseCommandLine(const std::vector<std::string>& args, std::string& error);
-std::string usage();
 std::string defaultDataDir();
 const std::vector<std::string>& buildList();
 

@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
     std::string error;
     auto options = farmstead::parseCommandLine(args, error);
     if (!options) {
-        std::cerr << "farmstead: " << error << "\n" << farmstead::usage();
+        std::cerr << "farmstead: " << error << " (farmstead --help lists the options)\n";
         return 2;
     }
     return farmstead::runGame(*options, openWindow);

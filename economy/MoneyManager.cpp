@@ -31,8 +31,6 @@ namespace {
 
 // Below this the label counts up; from here on it shows the short form at once.
 constexpr float kCountUpLimit = 1000.0f;
-// A purchase too large to show as coins of 10 flies as this many, the last one carrying the rest.
-constexpr int kMostLargeCoins = 100;
 
 UiRect* rectOf(const Ref<Image>& image) {
     return image ? image->getComponent<UiRect>() : nullptr;
@@ -212,11 +210,10 @@ void MoneyManager::AddLargeMoneyFromIAP(int amount, vec3 pos) {
         AddMoney(static_cast<float>(tens) * 10.0f);
         return;
     }
-    const int count = std::min(tens, kMostLargeCoins);
-    for (int i = 0; i < count; ++i) {
-        const int carries = i == count - 1 ? (tens - (count - 1)) * 10 : 10;
+    // A purchase flies as coins of 10; what is left below 10 is not paid.
+    for (int i = 0; i < tens; ++i) {
         Image* coin = makeCoin(canvas->transform(), spot);
-        launch(*coin, carries, MoveGem(0.0f, coin, carries));
+        launch(*coin, 10, MoveGem(0.0f, coin, 10));
     }
 }
 

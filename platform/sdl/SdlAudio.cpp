@@ -4,11 +4,34 @@
 #include "engine/Log.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <cstring>
 #include <string>
 
 namespace engine {
+
+namespace {
+
+void ignoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {
+}
+
+// SDL reaches the sound card through ALSA, which prints a screen of its own errors on a
+// machine without one; the game's one line saying it runs silent is all a player needs. ALSA
+// is loaded by SDL at run time, so it is reached the same way, and only if it is there.
+void quietenAlsa() {
+    static void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    static const bool done = [] {
+        if (!alsa) return false;
+        using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+        using SetHandler = int (*)(Handler);
+        auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"));
+        return set && set(&ignoreAlsaMessage) == 0;
+    }();
+    (void)done;
+}
+
+} // namespace
 
 SdlAudio::~SdlAudio() {
     if (device_) SDL_CloseAudioDevice(device_);
@@ -16,6 +39,7 @@ SdlAudio::~SdlAudio() {
 }
 
 bool SdlAudio::open(Log& log) {
+    quietenAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         log.info(std::string("no audio device (") + SDL_GetError() + "): the game runs silent");
         return false;

@@ -64,6 +64,19 @@ bool SdlPlatform::start(std::string& error) {
     const std::filesystem::path shaders =
         fromEnvironment("FARMSTEAD_SHADERS", settings_.shaderFolder.string(), FARMSTEAD_SHADER_DIR);
 
+    // SDL would try every kind of display and each failure prints lines of its own (Wayland's
+    // about XDG_RUNTIME_DIR): without a display named, the game's own message is enough. A
+    // driver asked for by name is always tried.
+    const bool named = std::getenv("SDL_VIDEODRIVER") && *std::getenv("SDL_VIDEODRIVER");
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const bool hasX11 = x11 && *x11, hasWayland = wayland && *wayland;
+    if (!named && !hasX11 && !hasWayland) {
+        error = "cannot open a window, there is no display (DISPLAY and WAYLAND_DISPLAY are unset); "
+                "run with --headless to play without one";
+        return false;
+    }
+    if (!named && !hasWayland) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("cannot open a window, there is no display (") + SDL_GetError() +
                 "); run with --headless to play without one";

@@ -1,5 +1,5 @@
-// The executable as a player starts it: options, a headless run that saves, a damaged
-// saved game, and content that cannot be used.
+// The executable as a player starts it: options read strictly and listed alike by --help and
+// README, a headless run that saves, a damaged saved game, and content that cannot be used.
 #include "app/GameApp.h"
 
 #include <gtest/gtest.h>
@@ -65,16 +65,67 @@ std::string readStoredString(const fs::path& db, const std::string& key) {
     return out;
 }
 
-TEST(CommandLine, OptionsThatCannotBeUnderstood) {
-    const std::vector<std::vector<std::string>> bad = {
-        {"--seconds"},    {"--seconds", "soon"}, {"--seconds", "-1"}, {"--seed", "x"},
-        {"--seed", "-3"}, {"--data-dir"},        {"--fly"},
-    };
-    for (const auto& args : bad) {
-        std::string error;
-        EXPECT_FALSE(parseCommandLine(args, error).has_value()) << args[0];
-        EXPECT_FALSE(error.empty()) << args[0];
-    }
+// A command line the game refuses, and a word the message must hold.
+struct Refused {
+    const char* name;
+    std::vector<std::string> args;
+    const char* message;
+};
+
+const Refused kRefused[] = {
+    {"SecondsMissing", {"--seconds"}, "--seconds needs S"},
+    {"SecondsWord", {"--seconds", "soon"}, "\"soon\""},
+    {"SecondsNegative", {"--seconds", "-1"}, "\"-1\""},
+    {"SecondsPlusSign", {"--seconds", "+5"}, "\"+5\""},
+    {"SecondsNotANumber", {"--seconds", "nan"}, "\"nan\""},
+    {"SecondsInfinite", {"--seconds", "inf"}, "\"inf\""},
+    {"SecondsHex", {"--seconds", "0x10"}, "\"0x10\""},
+    {"SecondsExponent", {"--seconds", "1e3"}, "\"1e3\""},
+    {"SecondsLeadingSpace", {"--seconds", " 5"}, "\" 5\""},
+    {"SecondsTrailingSpace", {"--seconds", "5 "}, "\"5 \""},
+    {"SecondsTwoPoints", {"--seconds", "1.2.3"}, "\"1.2.3\""},
+    {"SecondsOnlyAPoint", {"--seconds", "."}, "\".\""},
+    {"SecondsEmpty", {"--seconds="}, "--seconds needs a number"},
+    {"SecondsBeyondTheLongestRun", {"--seconds", "10000000.5"}, "from 0 to 10000000"},
+    {"AfterNegative", {"--after=-0.5"}, "\"-0.5\""},
+    {"AfterInfinite", {"--after", "infinity"}, "\"infinity\""},
+    {"SeedWord", {"--seed", "x"}, "\"x\""},
+    {"SeedNegative", {"--seed", "-3"}, "\"-3\""},
+    {"SeedHex", {"--seed", "0x10"}, "\"0x10\""},
+    {"SeedFraction", {"--seed", "1.5"}, "\"1.5\""},
+    {"SeedLeadingSpace", {"--seed", " 7"}, "\" 7\""},
+    {"SeedTrailingSpace", {"--seed", "7 "}, "\"7 \""},
+    {"SeedPlusSign", {"--seed", "+7"}, "\"+7\""},
+    {"SeedJustBeyond64Bits", {"--seed", "18446744073709551616"}, "from 0 to 18446744073709551615"},
+    {"SeedFarBeyond64Bits", {"--seed=99999999999999999999999999"}, "\"99999999999999999999999999\""},
+    {"SeedEmpty", {"--seed", ""}, "--seed needs a whole number"},
+    {"DataDirMissing", {"--data-dir"}, "--data-dir needs DIR"},
+    {"DataDirEmpty", {"--data-dir", ""}, "--data-dir needs a folder, not an empty name"},
+    {"DataDirEmptyAfterEquals", {"--data-dir="}, "--data-dir needs a folder"},
+    {"ContentEmpty", {"--content", ""}, "--content needs a folder"},
+    {"ScreenshotEmpty", {"--screenshot", ""}, "--screenshot needs a file"},
+    {"SwitchGivenAValue", {"--headless=yes"}, "--headless takes no value"},
+    {"UnknownOption", {"--fly"}, "unknown option \"--fly\""},
+    {"UnknownOptionWithValue", {"--fly=high"}, "unknown option \"--fly=high\""},
+    {"SingleDash", {"-headless"}, "unknown option"},
+    {"LooseWord", {"headless"}, "unknown option \"headless\""},
+    {"SeedWithTwoEqualsSigns", {"--data-dir=x", "--seed=1=2"}, "\"1=2\""},
+};
+
+class RefusedCommandLine : public ::testing::TestWithParam<Refused> {};
+
+TEST_P(RefusedCommandLine, SaysWhatIsWrong) {
+    std::string error;
+    EXPECT_FALSE(parseCommandLine(GetParam().args, error).has_value());
+    EXPECT_NE(error.find(GetParam().message), std::string::npos) << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandLine, RefusedCommandLine, ::testing::ValuesIn(kRefused),
+                         [](const ::testing::TestParamInfo<Refused>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST(CommandLine, ValuesComeAfterASpaceOrAnEqualsSign) {
     std::string error;
     auto o =
         parseCommandLine({"--headless", "--seconds", "2.5", "--seed", "42", "--data-dir", "/tmp/x"}, error);
@@ -82,15 +133,91 @@ TEST(CommandLine, OptionsThatCannotBeUnderstood) {
     EXPECT_TRUE(o->headless);
     EXPECT_DOUBLE_EQ(*o->seconds, 2.5);
     EXPECT_EQ(o->seed, 42u);
+    EXPECT_TRUE(o->seedGiven);
     EXPECT_EQ(o->dataDir, "/tmp/x");
+
+    o = parseCommandLine({"--seconds=.5", "--seed=18446744073709551615", "--data-dir=/tmp/a=b", "--after=7.",
+                          "--content=c", "--autoplay"},
+                         error);
+    ASSERT_TRUE(o.has_value()) << error;
+    EXPECT_DOUBLE_EQ(*o->seconds, 0.5);
+    EXPECT_EQ(o->seed, 18446744073709551615u) << "the largest seed that fits in 64 bits";
+    EXPECT_EQ(o->dataDir, "/tmp/a=b") << "only the first equals sign divides";
+    EXPECT_DOUBLE_EQ(o->screenshotAfter, 7.0);
+    EXPECT_EQ(o->contentDir, "c");
+    EXPECT_TRUE(o->autoplay);
+
+    o = parseCommandLine({"--seed", "0", "--seconds", "0", "--seconds", "10000000", "-h"}, error);
+    ASSERT_TRUE(o.has_value()) << error;
+    EXPECT_EQ(o->seed, 0u);
+    EXPECT_TRUE(o->seedGiven);
+    EXPECT_DOUBLE_EQ(*o->seconds, 1e7) << "the last of a repeated option counts";
+    EXPECT_TRUE(o->help);
+    EXPECT_FALSE(parseCommandLine({}, error)->seedGiven);
+}
+
+// README's "Command line" section: the code block and the table of options.
+struct ReadmeCommandLine {
+    std::string synopsis;
+    std::vector<std::pair<std::string, std::string>> rows; // option cell, meaning
+};
+
+ReadmeCommandLine readReadme() {
+    std::ifstream in(fs::path(FARMSTEAD_CONTENT_DIR).parent_path() / "README.md");
+    ReadmeCommandLine r;
+    std::string line;
+    bool inSection = false, inBlock = false;
+    while (std::getline(in, line)) {
+        if (line.rfind("## ", 0) == 0) {
+            inSection = line == "## Command line";
+            continue;
+        }
+        if (!inSection) continue;
+        if (line.rfind("```", 0) == 0) {
+            inBlock = !inBlock;
+            continue;
+        }
+        if (inBlock) {
+            r.synopsis += (r.synopsis.empty() ? "" : "\n") + line;
+        } else if (line.rfind("| `", 0) == 0) {
+            const auto middle = line.find(" | ", 2);
+            if (middle == std::string::npos || line.size() < middle + 5) continue;
+            r.rows.emplace_back(line.substr(2, middle - 2),
+                                line.substr(middle + 3, line.size() - middle - 5));
+        }
+    }
+    return r;
+}
+
+TEST(CommandLine, ReadmeListsExactlyTheOptionsTheGameReads) {
+    const ReadmeCommandLine readme = readReadme();
+    EXPECT_EQ(readme.synopsis, synopsis());
+    std::vector<std::pair<std::string, std::string>> table;
+    for (const CommandLineOption& option : commandLineOptions()) {
+        std::string cell = "`" + std::string(option.name);
+        if (!option.placeholder.empty()) cell += " " + std::string(option.placeholder);
+        cell += "`";
+        if (!option.alias.empty()) cell += ", `" + std::string(option.alias) + "`";
+        table.emplace_back(cell, std::string(option.meaning));
+    }
+    EXPECT_EQ(readme.rows, table);
 }
 
 TEST(CommandLine, HelpListsEveryOption) {
     const ProcessResult r = runGameBinary("--help");
     EXPECT_EQ(r.status, 0);
-    for (const char* option : {"--headless", "--seconds", "--data-dir", "--seed", "--help"})
-        EXPECT_NE(r.output.find(option), std::string::npos) << option;
-    EXPECT_NE(runGameBinary("--fly").status, 0);
+    for (const CommandLineOption& option : commandLineOptions())
+        EXPECT_NE(r.output.find(std::string(option.name)), std::string::npos) << option.name;
+    EXPECT_NE(r.output.find(synopsis()), std::string::npos);
+}
+
+TEST(CommandLine, ARefusedCommandLineExitsTwoWithItsMessage) {
+    for (const char* args : {"--fly", "--data-dir ''", "--data-dir=", "--seed 18446744073709551616"}) {
+        const ProcessResult r = runGameBinary(args);
+        EXPECT_EQ(r.status, 2) << args << "\n" << r.output;
+        EXPECT_EQ(r.output.rfind("farmstead: ", 0), 0u) << r.output;
+        EXPECT_NE(r.output.find("--help lists the options"), std::string::npos) << r.output;
+    }
 }
 
 TEST(CommandLine, HeadlessRunSavesAndTheNextRunIsNoFirstLaunch) {

@@ -181,6 +181,35 @@ TEST_F(MoneyTest, RewardsFlyAsCoinsFromTheButton) {
     }
 }
 
+TEST_F(MoneyTest, APurchaseFliesAsCoinsOfTenFromItsScreenSpot) {
+    struct Case {
+        int amount;
+        size_t coins;
+    };
+    // Whole tens only: what is left below 10 is not paid.
+    const Case cases[] = {{2000, 200}, {35, 3}, {10, 1}, {9, 0}, {0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.amount);
+        fresh();
+        open();
+        mm->AddLargeMoneyFromIAP(c.amount, vec3(0, 0, 0));
+        EXPECT_EQ(coins().size(), c.coins);
+        EXPECT_EQ(mm->currentMoney, 10.0f) << "nothing is paid before a coin lands";
+        float last = mm->currentMoney;
+        bool eachCoinTen = true;
+        for (int i = 0; i < 180; ++i) {
+            w().frames(1);
+            const float step = mm->currentMoney - last;
+            eachCoinTen = eachCoinTen && std::fmod(step, 10.0f) == 0.0f;
+            last = mm->currentMoney;
+        }
+        EXPECT_TRUE(eachCoinTen) << "every landing adds whole coins of 10";
+        EXPECT_TRUE(coins().empty());
+        EXPECT_EQ(mm->currentMoney, 10.0f + static_cast<float>(c.coins * 10));
+        EXPECT_TRUE(updates.empty());
+    }
+}
+
 TEST_F(MoneyTest, TheSavedBalanceIsTruncatedAndHeldToTheIntRange) {
     struct Case {
         const char* what;

@@ -48,6 +48,21 @@ bad-input)
     mkdir -p "$out"
     expect_failure "--headless" env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER \
         "$game" --seconds 1 --data-dir "$out/data"
+    # A machine without a display or a sound card hears only from the game: no lines of
+    # SDL's, Wayland's or ALSA's own.
+    quiet=$(env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$game" --seconds 1 --data-dir "$out/data" 2>&1) || true
+    if [ "$(grep -c . <<<"$quiet")" -ne 1 ]; then
+        echo "expected one line without a display, got:" >&2
+        echo "$quiet" >&2
+        exit 1
+    fi
+    quiet=$(env -u SDL_AUDIODRIVER xvfb-run -a "$game" --seconds 1 --data-dir "$out/data" 2>&1)
+    if grep -vE '^(farmstead|summary:|\[)' <<<"$quiet"; then
+        echo "expected only the game's own lines in a window without a sound card, got:" >&2
+        echo "$quiet" >&2
+        exit 1
+    fi
+    echo "as expected: only the game's own lines without a display or a sound card"
     expect_failure "/no/such/font.ttf" env FARMSTEAD_FONT=/no/such/font.ttf \
         xvfb-run -a "$game" --seconds 1 --data-dir "$out/data"
     # Copies of the game's shaders (contents, never links back to them), one of them broken.

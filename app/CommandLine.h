@@ -1,0 +1,60 @@
+// The command line: one table of options, read by the parser, printed by --help and shown in
+// README.md (a test holds the two to the same words).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace farmstead {
+
+struct Options {
+    bool headless = false;
+    std::optional<double> seconds;
+    std::string dataDir;
+    std::string contentDir;
+    std::uint64_t seed = 0;
+    bool seedGiven = false;
+    bool autoplay = false;
+    bool help = false;
+    std::string screenshotFile;   // --screenshot: a PNG of the window, then exit
+    double screenshotAfter = 0.0; // --after: game seconds before the screenshot
+    bool profile = false;         // --profile: frame times and draw calls at exit
+};
+
+// What follows an option: nothing, game seconds, a whole number or a name (file, folder).
+enum class OptionValue { None, Seconds, Whole, Name };
+
+// The value an option was given, read as its kind says.
+struct GivenValue {
+    double seconds = 0.0;
+    std::uint64_t whole = 0;
+    std::string name;
+};
+
+struct CommandLineOption {
+    std::string_view name;        // "--seconds"
+    std::string_view alias;       // another spelling ("-h"), or empty
+    std::string_view placeholder; // the value as the usage line writes it ("S"); empty for a switch
+    OptionValue value;
+    std::string_view meaning; // one sentence; `backquotes` mark names, as README shows them
+    void (*apply)(Options& options, const GivenValue& value);
+};
+
+// Every option the game understands, in the order --help and README list them.
+const std::vector<CommandLineOption>& commandLineOptions();
+
+// The most game seconds --seconds and --after take.
+constexpr double kMostSeconds = 1e7;
+
+// Null with `error` set when the command line cannot be understood. Each option is given
+// as `--opt value` or `--opt=value`.
+std::optional<Options> parseCommandLine(const std::vector<std::string>& args, std::string& error);
+// "farmstead [--headless] [--seconds S] ...", wrapped as README's code block shows it.
+std::string synopsis();
+// The synopsis, then each option with its meaning (what --help prints).
+std::string usage();
+
+} // namespace farmstead
