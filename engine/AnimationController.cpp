@@ -23,7 +23,7 @@ void AnimationController::onCreate() {
 }
 
 void AnimationController::setTrigger(const std::string& name) {
-    triggerHistory.push_back(name);
+    triggerHistory.add(name);
     if (std::find(pending_.begin(), pending_.end(), name) == pending_.end()) pending_.push_back(name);
 }
 
@@ -75,7 +75,7 @@ void AnimationController::enter(const std::string& state, float fade) {
     current_ = state;
     fade_ = fade;
     stateStart_ = time().gameSeconds;
-    stateHistory.push_back(state);
+    stateHistory.add(state);
 }
 
 } // namespace engine

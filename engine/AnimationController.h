@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/Component.h"
+#include "engine/RecentList.h"
 
 #include <map>
 #include <string>
@@ -38,9 +39,11 @@ public:
     double stateStartedAt() const { return stateStart_; }
     float currentFade() const { return fade_; }
     bool hasState(const std::string& name) const;
-    // Every trigger set and every state entered, in order.
-    std::vector<std::string> triggerHistory;
-    std::vector<std::string> stateHistory;
+    // The latest triggers set and states entered, oldest first. Nothing draws from them (the
+    // figure is posed from the current state); they tell what the figure was asked to do.
+    static constexpr std::size_t kHistoryLength = 32;
+    RecentList<std::string> triggerHistory{kHistoryLength};
+    RecentList<std::string> stateHistory{kHistoryLength};
     // Takes the pending triggers now (also run after every frame).
     void consumeTriggers();
 

@@ -38,7 +38,7 @@ void AudioPlayer::play() {
     const bool resumed = paused_;
     playing_ = true;
     paused_ = false;
-    if (!resumed) history.push_back({clip, volume, pitch, time().realSeconds, false});
+    if (!resumed) history.add({clip, volume, pitch, time().realSeconds, false});
 }
 
 void AudioPlayer::pause() {
@@ -55,7 +55,7 @@ void AudioPlayer::stop() {
 
 void AudioPlayer::playOnce(const SoundClip* onceClip, float onceVolume) {
     if (!onceClip) return;
-    history.push_back({onceClip, onceVolume, pitch, time().realSeconds, true});
+    history.add({onceClip, onceVolume, pitch, time().realSeconds, true});
 }
 
 } // namespace engine

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/Component.h"
+#include "engine/RecentList.h"
 
 #include <string>
 #include <vector>
@@ -43,8 +44,11 @@ public:
     // Seconds into the clip; a paused player keeps its place.
     double playbackTime() const { return playbackTime_; }
 
-    // Everything started on this player so far; the platform mixes what it has not yet.
-    std::vector<PlayRecord> history;
+    // The latest plays started on this player, oldest first; `history.total()` counts them
+    // all. The mixer voices what it has not seen yet each frame, so only a frame's worth need
+    // be kept, and more one-shots in one frame than this would not all be heard anyway.
+    static constexpr std::size_t kHistoryLength = 64;
+    RecentList<PlayRecord> history{kHistoryLength};
 
 private:
     bool playing_ = false;

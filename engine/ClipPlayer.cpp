@@ -32,7 +32,7 @@ bool ClipPlayer::crossFade(const std::string& clip, float fadeSeconds) {
     current_ = clip;
     fade_ = fadeSeconds;
     startedAt_ = time().gameSeconds;
-    played.push_back(clip);
+    played.add(clip);
     return true;
 }
 

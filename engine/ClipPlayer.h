@@ -4,6 +4,7 @@
 
 #include "engine/Component.h"
 #include "engine/Math.h"
+#include "engine/RecentList.h"
 
 #include <string>
 #include <vector>
@@ -27,8 +28,10 @@ public:
     bool isPlaying(const std::string& clip) const { return isPlaying() && current_ == clip; }
     const std::string& current() const { return current_; }
     float fade() const { return fade_; }
-    // Every clip started, in order.
-    std::vector<std::string> played;
+    // The latest clips started, oldest first; `played.total()` counts every start, which is
+    // how the platform tells a clip played again from one still playing.
+    static constexpr std::size_t kHistoryLength = 16;
+    RecentList<std::string> played{kHistoryLength};
 
 private:
     std::string current_;

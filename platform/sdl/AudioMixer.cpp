@@ -63,18 +63,23 @@ void AudioMixer::update(World& world) {
             if (!fresh && t.player.get() != player) t = Tracked{}; // a new player where an old one was
             t.player = Ref<AudioPlayer>(player);
             t.live = true;
-            if (t.seen > player->history.size()) t.seen = player->history.size();
+            // Plays are numbered by the player's count of all it started; those older than the
+            // ones it still keeps are gone unheard (more in one frame than the mixer voices).
+            const RecentList<PlayRecord>& history = player->history;
+            const std::uint64_t firstKept = history.total() - history.size();
+            if (t.seen > history.total()) t.seen = history.total();
+            if (t.seen < firstKept) t.seen = firstKept;
             // Of the player's own plays only the last counts; one-shots all sound.
             const PlayRecord* own = nullptr;
-            for (std::size_t i = t.seen; i < player->history.size(); ++i) {
-                const PlayRecord& r = player->history[i];
+            for (std::uint64_t n = t.seen; n < history.total(); ++n) {
+                const PlayRecord& r = history[static_cast<std::size_t>(n - firstKept)];
                 if (r.oneShot) {
                     if (now - r.at <= kStaleSeconds) start(r, nullptr, false);
                 } else {
                     own = &r;
                 }
             }
-            t.seen = player->history.size();
+            t.seen = history.total();
             if (own && (player->loop || now - own->at <= kStaleSeconds)) start(*own, player, player->loop);
 
             const bool live = player->isActivated();

@@ -51,7 +51,7 @@ private:
     };
     struct Tracked {
         Ref<AudioPlayer> player;
-        std::size_t seen = 0;
+        std::uint64_t seen = 0; // the player's plays voiced so far, by its count of all
         bool live = false;
     };
 

@@ -1,9 +1,9 @@
-// A new play shows as a higher play count (particles) or a longer list of clips played.
+// A new play shows as a higher play count, of particles or of clips.
 #include "platform/sdl/PlayTracker.h"
 
 namespace engine {
 
-double PlayTracker::since(const Handled& target, std::size_t plays, double now) {
+double PlayTracker::since(const Handled& target, std::uint64_t plays, double now) {
     auto [it, fresh] = entries_.try_emplace(&target);
     Entry& e = it->second;
     if (fresh || e.target.getHandled() != &target || e.plays != plays) {
@@ -15,11 +15,11 @@ double PlayTracker::since(const Handled& target, std::size_t plays, double now) 
 }
 
 double PlayTracker::sinceParticlePlay(const ParticleEffect& effect, double now) {
-    return since(effect, static_cast<std::size_t>(effect.playCount), now);
+    return since(effect, static_cast<std::uint64_t>(effect.playCount), now);
 }
 
 double PlayTracker::sinceClipPlay(const ClipPlayer& player, double now) {
-    return since(player, player.played.size(), now);
+    return since(player, player.played.total(), now);
 }
 
 void PlayTracker::prune() {

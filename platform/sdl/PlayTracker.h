@@ -5,7 +5,7 @@
 #include "engine/ClipPlayer.h"
 #include "engine/Handle.h"
 
-#include <cstddef>
+#include <cstdint>
 #include <map>
 
 namespace engine {
@@ -21,10 +21,10 @@ public:
 private:
     struct Entry {
         RefBase target;
-        std::size_t plays = 0;
+        std::uint64_t plays = 0;
         double startedAt = 0.0;
     };
-    double since(const Handled& target, std::size_t plays, double now);
+    double since(const Handled& target, std::uint64_t plays, double now);
 
     std::map<const Handled*, Entry> entries_;
 };

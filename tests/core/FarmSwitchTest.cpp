@@ -33,7 +33,7 @@ protected:
     }
     Button& button(int i) { return *buttons->Farmbuttons[static_cast<std::size_t>(i)]; }
     FarmManager& farm(int i) { return *gm->FarmManagers[static_cast<std::size_t>(i)]; }
-    std::size_t buttonSounds() const { return SoundManager::instance->efxSource->history.size(); }
+    std::size_t buttonSounds() const { return SoundManager::instance->efxSource->history.total(); }
 
     testing::HeadlessWorld w;
     GameManager* gm = nullptr;

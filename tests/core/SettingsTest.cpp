@@ -27,7 +27,7 @@ protected:
         return w.get<ToggleButton>("/Canvas/SettingPanel/" + name);
     }
     // Effects started on the effects player so far.
-    std::size_t effects() const { return sound->efxSource->history.size(); }
+    std::size_t effects() const { return sound->efxSource->history.total(); }
     void realSeconds(double s) { w.seconds(s); } // frames run on under time scale 0
 
     testing::HeadlessWorld w;

@@ -86,7 +86,7 @@ TEST_F(GameSceneStart, FirstLaunchStartsTheWheatFarm) {
         EXPECT_FALSE(w.prefs().hasKey("incomekey" + std::to_string(i))) << i;
     }
     EXPECT_FALSE(buttons->LockImages[0]->object().activeFlag());
-    EXPECT_EQ(button(0).getComponent<ClipPlayer>()->played,
+    EXPECT_EQ(button(0).getComponent<ClipPlayer>()->played.list(),
               std::vector<std::string>{"FarmButtonSelectedAniStart"});
     EXPECT_EQ(w.prefs().getString("incomekey0"), formatDate(w.clock().now()));
     auto starts = w.analytics().ofKind("level_start");

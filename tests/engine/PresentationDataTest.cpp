@@ -1,6 +1,9 @@
 // Presentation data the platform draws and the game reads: animation state machines,
-// the joystick's deflection, mesh bounds; and content checks components ask for.
+// the joystick's deflection, mesh bounds, what players remember of their plays; and
+// content checks components ask for.
 #include "engine/AnimationController.h"
+#include "engine/AudioPlayer.h"
+#include "engine/ClipPlayer.h"
 #include "engine/Joystick.h"
 #include "engine/MeshRenderer.h"
 #include "support/HeadlessWorld.h"
@@ -8,7 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <string>
+#include <vector>
 
 namespace farmstead::enginetest {
 namespace {
@@ -40,7 +46,7 @@ TEST_F(Animation, TriggersMoveBetweenStatesAfterTheFrame) {
     anim->setTrigger("Harvest_0"); // a trigger named after a state leads there
     w.frames(1);
     EXPECT_EQ(anim->currentState(), "Harvest_0");
-    EXPECT_EQ(anim->stateHistory, (std::vector<std::string>{"Walk", "Harvest_0"}));
+    EXPECT_EQ(anim->stateHistory.list(), (std::vector<std::string>{"Walk", "Harvest_0"}));
 }
 
 TEST_F(Animation, AResetTriggerIsWithdrawnAndAnUnknownOneWaits) {
@@ -50,7 +56,7 @@ TEST_F(Animation, AResetTriggerIsWithdrawnAndAnUnknownOneWaits) {
     w.frames(2);
     EXPECT_EQ(anim->currentState(), "Idle");
     EXPECT_TRUE(anim->isTriggerSet("Fly")) << "no transition takes it, so it stays pending";
-    EXPECT_EQ(anim->triggerHistory, (std::vector<std::string>{"Walking", "Fly"}));
+    EXPECT_EQ(anim->triggerHistory.list(), (std::vector<std::string>{"Walking", "Fly"}));
 }
 
 TEST_F(Animation, FloatsAndCrossFades) {
@@ -62,6 +68,53 @@ TEST_F(Animation, FloatsAndCrossFades) {
     EXPECT_FLOAT_EQ(anim->currentFade(), 0.25f);
     EXPECT_FALSE(anim->crossFade("Nowhere", 0.1f));
     EXPECT_EQ(anim->currentState(), "Walk");
+}
+
+// A game left running for hours plays sounds, clips and figure triggers without end: the
+// players keep the latest few, oldest first, and count them all.
+TEST(PresentationHistory, KeepsTheLatestPlaysAndCountsThemAllAfterHoursOfPlay) {
+    testing::HeadlessWorld w;
+    auto& o = w.world().createObject("Figure");
+    auto& audio = o.addComponent<engine::AudioPlayer>();
+    auto& clips = o.addComponent<engine::ClipPlayer>();
+    clips.clips = {"Pop", "Sweep"};
+    auto& anim = o.addComponent<engine::AnimationController>();
+    anim.states = {"Idle", "Walk"};
+    anim.onCreate();
+    const engine::SoundClip clip{"get", 0.2f};
+    constexpr int kPlays = 10000;
+    for (int i = 0; i < kPlays; ++i) {
+        audio.playOnce(&clip, static_cast<float>(i) / kPlays);
+        clips.play(i % 2 ? "Sweep" : "Pop");
+        anim.setTrigger(i % 2 ? "Walk" : "Idle");
+        anim.crossFade(i % 2 ? "Walk" : "Idle", 0.1f);
+    }
+
+    EXPECT_EQ(audio.history.size(), engine::AudioPlayer::kHistoryLength);
+    EXPECT_EQ(audio.history.total(), static_cast<std::uint64_t>(kPlays));
+    EXPECT_FLOAT_EQ(audio.history.back().volume, static_cast<float>(kPlays - 1) / kPlays);
+    EXPECT_FLOAT_EQ(audio.history.front().volume,
+                    static_cast<float>(kPlays - engine::AudioPlayer::kHistoryLength) / kPlays)
+        << "the oldest kept is the one just after those pushed out";
+    for (std::size_t i = 1; i < audio.history.size(); ++i)
+        EXPECT_LT(audio.history[i - 1].volume, audio.history[i].volume) << "oldest first, at " << i;
+
+    EXPECT_EQ(clips.played.size(), engine::ClipPlayer::kHistoryLength);
+    EXPECT_EQ(clips.played.total(), static_cast<std::uint64_t>(kPlays));
+    EXPECT_EQ(clips.played.back(), "Sweep");
+    EXPECT_EQ(clips.played[clips.played.size() - 2], "Pop");
+
+    for (const auto* list : {&anim.triggerHistory, &anim.stateHistory}) {
+        EXPECT_EQ(list->size(), engine::AnimationController::kHistoryLength);
+        EXPECT_EQ(list->total(), static_cast<std::uint64_t>(kPlays));
+        const std::vector<std::string> latest = list->list();
+        EXPECT_EQ(std::vector<std::string>(latest.end() - 3, latest.end()),
+                  (std::vector<std::string>{"Walk", "Idle", "Walk"}));
+    }
+    anim.triggerHistory.clear();
+    anim.setTrigger("Idle");
+    EXPECT_EQ(anim.triggerHistory.list(), std::vector<std::string>{"Idle"}) << "cleared, then one more";
+    EXPECT_EQ(anim.triggerHistory.total(), static_cast<std::uint64_t>(kPlays + 1));
 }
 
 TEST(JoystickDeflection, IsClampedToTheUnitCircleAndFollowsTheFinger) {

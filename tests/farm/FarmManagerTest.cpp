@@ -151,7 +151,7 @@ TEST_F(FarmConfig, PriceAndGrowthUpgradesTourThePlotsThenTheOutputArea) {
     EXPECT_FALSE(farm->player->isZooming);
     ASSERT_EQ(rig.targets.size(), 1u);
     EXPECT_EQ(rig.targets[0].get(), &farm->player->transform()) << "the tour ends on the farmer";
-    EXPECT_GE(SoundManager::instance->efxSource->history.size(), 2u) << "an upgrade sound at each arrival";
+    EXPECT_GE(SoundManager::instance->efxSource->history.total(), 2u) << "an upgrade sound at each arrival";
     w.seconds(5.1);
     EXPECT_EQ(effectsUnder(farm->productOut->transform()), 0) << "effects are gone after 5 s";
 }

@@ -37,7 +37,7 @@ protected:
                 out.push_back(&c->object());
         return out;
     }
-    std::size_t sounds() const { return SoundManager::instance->efxSource->history.size(); }
+    std::size_t sounds() const { return SoundManager::instance->efxSource->history.total(); }
 
     testing::HeadlessWorld w;
     FarmManager* farm = nullptr;

@@ -99,6 +99,23 @@ TEST_F(Mixing, StalePlaysAndGonePlayersAreSilent) {
     EXPECT_EQ(mixer.voiceCount(), 0u) << "a destroyed player takes its music with it";
 }
 
+TEST_F(Mixing, APlayerPlayingForHoursStillSoundsEachNewPlayOnce) {
+    // Far more plays than the player keeps, a few each frame as a busy farm makes them.
+    AudioPlayer& efx = w.get<AudioPlayer>("/Efx");
+    const int sound = static_cast<int>(engine::SoundSynth::lengthOf("get") * kRate) + 10;
+    for (int frame = 0; frame < 100; ++frame) {
+        const int plays = 1 + frame % 3;
+        for (int i = 0; i < plays; ++i) efx.playOnce(w.world().clip("get"));
+        mixer.update(w.world());
+        ASSERT_EQ(mixer.voiceCount(), static_cast<std::size_t>(plays)) << "frame " << frame;
+        loudness(sound);
+        ASSERT_EQ(mixer.voiceCount(), 0u);
+    }
+    EXPECT_GT(efx.history.total(), AudioPlayer::kHistoryLength);
+    mixer.update(w.world());
+    EXPECT_EQ(mixer.voiceCount(), 0u) << "nothing heard before comes back";
+}
+
 TEST_F(Mixing, APausedMixerHoldsEveryVoiceWhereItIs) {
     w.get<AudioPlayer>("/Music").play();
     mixer.update(w.world());

@@ -277,7 +277,7 @@ TEST(PlayerHarvest, EachFarmAndVehicleHasItsHarvestAnimation) {
         EXPECT_EQ(f.animator().isTriggerSet("Walking"), !tomatoOnFoot) << "Tomato clears walking first";
         const bool crabCar = c.farm == Crab && c.level == 3;
         auto& crabClip = *f.part("CrabCar").getComponent<engine::ClipPlayer>();
-        EXPECT_EQ(crabClip.played.size(), crabCar ? 1u : 0u);
+        EXPECT_EQ(crabClip.played.total(), crabCar ? 1u : 0u);
         if (crabCar) {
             EXPECT_EQ(crabClip.current(), "CrabCarAni");
         }

@@ -129,7 +129,7 @@ public:
     }
     // Triggers set from now on.
     void forgetTriggers() { animator().triggerHistory.clear(); }
-    std::string triggers() { return enginetest::joined(animator().triggerHistory); }
+    std::string triggers() { return enginetest::joined(animator().triggerHistory.list()); }
     bool wasTriggered(const std::string& name) {
         for (const auto& t : animator().triggerHistory)
             if (t == name) return true;

@@ -32,7 +32,7 @@ protected:
         standAt(area->transform().position());
         w.seconds(0.7 + 0.3 * 12 + 1.0);
     }
-    std::size_t sounds() const { return SoundManager::instance->efxSource->history.size(); }
+    std::size_t sounds() const { return SoundManager::instance->efxSource->history.total(); }
 };
 
 TEST_F(OutArea, UnloadsTheStackOntoTheGridOneEveryInterval) {
