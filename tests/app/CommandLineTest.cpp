@@ -112,6 +112,10 @@ const Refused kRefused[] = {
     {"SeedWithTwoEqualsSigns", {"--data-dir=x", "--seed=1=2"}, "\"1=2\""},
 };
 
+void PrintTo(const Refused& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class RefusedCommandLine : public ::testing::TestWithParam<Refused> {};
 
 TEST_P(RefusedCommandLine, SaysWhatIsWrong) {
