@@ -20,15 +20,16 @@ void ignoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {
 // machine without one; the game's one line saying it runs silent is all a player needs. ALSA
 // is loaded by SDL at run time, so it is reached the same way, and only if it is there.
 void quietenAlsa() {
-    static void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
-    static const bool done = [] {
+    static const bool quiet = [] {
+        // Never closed: SDL loads the same library, and the handler must last as long as it.
+        void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
         if (!alsa) return false;
         using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
         using SetHandler = int (*)(Handler);
         auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"));
         return set && set(&ignoreAlsaMessage) == 0;
     }();
-    (void)done;
+    (void)quiet;
 }
 
 } // namespace

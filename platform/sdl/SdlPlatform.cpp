@@ -67,10 +67,11 @@ bool SdlPlatform::start(std::string& error) {
     // SDL would try every kind of display and each failure prints lines of its own (Wayland's
     // about XDG_RUNTIME_DIR): without a display named, the game's own message is enough. A
     // driver asked for by name is always tried.
-    const bool named = std::getenv("SDL_VIDEODRIVER") && *std::getenv("SDL_VIDEODRIVER");
-    const char* x11 = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    const bool hasX11 = x11 && *x11, hasWayland = wayland && *wayland;
+    const auto set = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v && *v;
+    };
+    const bool named = set("SDL_VIDEODRIVER"), hasX11 = set("DISPLAY"), hasWayland = set("WAYLAND_DISPLAY");
     if (!named && !hasX11 && !hasWayland) {
         error = "cannot open a window, there is no display (DISPLAY and WAYLAND_DISPLAY are unset); "
                 "run with --headless to play without one";
