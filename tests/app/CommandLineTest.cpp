@@ -1,6 +1,7 @@
 // The executable as a player starts it: options read strictly and listed alike by --help and
 // README, a headless run that saves, a damaged saved game, and content that cannot be used.
 #include "app/GameApp.h"
+#include "support/CaseName.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -67,53 +68,53 @@ std::string readStoredString(const fs::path& db, const std::string& key) {
 
 // A command line the game refuses, and a word the message must hold.
 struct Refused {
-    const char* name;
+    const char* what;
     std::vector<std::string> args;
     const char* message;
 };
 
 const Refused kRefused[] = {
-    {"SecondsMissing", {"--seconds"}, "--seconds needs S"},
-    {"SecondsWord", {"--seconds", "soon"}, "\"soon\""},
-    {"SecondsNegative", {"--seconds", "-1"}, "\"-1\""},
-    {"SecondsPlusSign", {"--seconds", "+5"}, "\"+5\""},
-    {"SecondsNotANumber", {"--seconds", "nan"}, "\"nan\""},
-    {"SecondsInfinite", {"--seconds", "inf"}, "\"inf\""},
-    {"SecondsHex", {"--seconds", "0x10"}, "\"0x10\""},
-    {"SecondsExponent", {"--seconds", "1e3"}, "\"1e3\""},
-    {"SecondsLeadingSpace", {"--seconds", " 5"}, "\" 5\""},
-    {"SecondsTrailingSpace", {"--seconds", "5 "}, "\"5 \""},
-    {"SecondsTwoPoints", {"--seconds", "1.2.3"}, "\"1.2.3\""},
-    {"SecondsOnlyAPoint", {"--seconds", "."}, "\".\""},
-    {"SecondsEmpty", {"--seconds="}, "--seconds needs a number"},
-    {"SecondsBeyondTheLongestRun", {"--seconds", "10000000.5"}, "from 0 to 10000000"},
-    {"AfterNegative", {"--after=-0.5"}, "\"-0.5\""},
-    {"AfterInfinite", {"--after", "infinity"}, "\"infinity\""},
-    {"SeedWord", {"--seed", "x"}, "\"x\""},
-    {"SeedNegative", {"--seed", "-3"}, "\"-3\""},
-    {"SeedHex", {"--seed", "0x10"}, "\"0x10\""},
-    {"SeedFraction", {"--seed", "1.5"}, "\"1.5\""},
-    {"SeedLeadingSpace", {"--seed", " 7"}, "\" 7\""},
-    {"SeedTrailingSpace", {"--seed", "7 "}, "\"7 \""},
-    {"SeedPlusSign", {"--seed", "+7"}, "\"+7\""},
-    {"SeedJustBeyond64Bits", {"--seed", "18446744073709551616"}, "from 0 to 18446744073709551615"},
-    {"SeedFarBeyond64Bits", {"--seed=99999999999999999999999999"}, "\"99999999999999999999999999\""},
-    {"SeedEmpty", {"--seed", ""}, "--seed needs a whole number"},
-    {"DataDirMissing", {"--data-dir"}, "--data-dir needs DIR"},
-    {"DataDirEmpty", {"--data-dir", ""}, "--data-dir needs a folder, not an empty name"},
-    {"DataDirEmptyAfterEquals", {"--data-dir="}, "--data-dir needs a folder"},
-    {"ContentEmpty", {"--content", ""}, "--content needs a folder"},
-    {"ScreenshotEmpty", {"--screenshot", ""}, "--screenshot needs a file"},
-    {"SwitchGivenAValue", {"--headless=yes"}, "--headless takes no value"},
-    {"UnknownOption", {"--fly"}, "unknown option \"--fly\""},
-    {"UnknownOptionWithValue", {"--fly=high"}, "unknown option \"--fly=high\""},
-    {"SingleDash", {"-headless"}, "unknown option"},
-    {"LooseWord", {"headless"}, "unknown option \"headless\""},
-    {"SeedWithTwoEqualsSigns", {"--data-dir=x", "--seed=1=2"}, "\"1=2\""},
+    {"seconds missing", {"--seconds"}, "--seconds needs S"},
+    {"seconds word", {"--seconds", "soon"}, "\"soon\""},
+    {"seconds negative", {"--seconds", "-1"}, "\"-1\""},
+    {"seconds plus sign", {"--seconds", "+5"}, "\"+5\""},
+    {"seconds not a number", {"--seconds", "nan"}, "\"nan\""},
+    {"seconds infinite", {"--seconds", "inf"}, "\"inf\""},
+    {"seconds hex", {"--seconds", "0x10"}, "\"0x10\""},
+    {"seconds exponent", {"--seconds", "1e3"}, "\"1e3\""},
+    {"seconds leading space", {"--seconds", " 5"}, "\" 5\""},
+    {"seconds trailing space", {"--seconds", "5 "}, "\"5 \""},
+    {"seconds two points", {"--seconds", "1.2.3"}, "\"1.2.3\""},
+    {"seconds only a point", {"--seconds", "."}, "\".\""},
+    {"seconds empty", {"--seconds="}, "--seconds needs a number"},
+    {"seconds beyond the longest run", {"--seconds", "10000000.5"}, "from 0 to 10000000"},
+    {"after negative", {"--after=-0.5"}, "\"-0.5\""},
+    {"after infinite", {"--after", "infinity"}, "\"infinity\""},
+    {"seed word", {"--seed", "x"}, "\"x\""},
+    {"seed negative", {"--seed", "-3"}, "\"-3\""},
+    {"seed hex", {"--seed", "0x10"}, "\"0x10\""},
+    {"seed fraction", {"--seed", "1.5"}, "\"1.5\""},
+    {"seed leading space", {"--seed", " 7"}, "\" 7\""},
+    {"seed trailing space", {"--seed", "7 "}, "\"7 \""},
+    {"seed plus sign", {"--seed", "+7"}, "\"+7\""},
+    {"seed just beyond 64 bits", {"--seed", "18446744073709551616"}, "from 0 to 18446744073709551615"},
+    {"seed far beyond 64 bits", {"--seed=99999999999999999999999999"}, "\"99999999999999999999999999\""},
+    {"seed empty", {"--seed", ""}, "--seed needs a whole number"},
+    {"data dir missing", {"--data-dir"}, "--data-dir needs DIR"},
+    {"data dir empty", {"--data-dir", ""}, "--data-dir needs a folder, not an empty name"},
+    {"data dir empty after equals", {"--data-dir="}, "--data-dir needs a folder"},
+    {"content empty", {"--content", ""}, "--content needs a folder"},
+    {"screenshot empty", {"--screenshot", ""}, "--screenshot needs a file"},
+    {"switch given a value", {"--headless=yes"}, "--headless takes no value"},
+    {"unknown option", {"--fly"}, "unknown option \"--fly\""},
+    {"unknown option with value", {"--fly=high"}, "unknown option \"--fly=high\""},
+    {"single dash", {"-headless"}, "unknown option"},
+    {"loose word", {"headless"}, "unknown option \"headless\""},
+    {"seed with two equals signs", {"--data-dir=x", "--seed=1=2"}, "\"1=2\""},
 };
 
 void PrintTo(const Refused& c, std::ostream* os) {
-    *os << c.name;
+    *os << c.what;
 }
 
 class RefusedCommandLine : public ::testing::TestWithParam<Refused> {};
@@ -125,9 +126,7 @@ TEST_P(RefusedCommandLine, SaysWhatIsWrong) {
 }
 
 INSTANTIATE_TEST_SUITE_P(CommandLine, RefusedCommandLine, ::testing::ValuesIn(kRefused),
-                         [](const ::testing::TestParamInfo<Refused>& info) {
-                             return std::string(info.param.name);
-                         });
+                         testing::NamedByWhat());
 
 TEST(CommandLine, ValuesComeAfterASpaceOrAnEqualsSign) {
     std::string error;
