@@ -8,6 +8,7 @@
 #include "economy/MoneyManager.h"
 #include "engine/Body.h"
 #include "engine/ClipPlayer.h"
+#include "engine/Motion.h"
 #include "engine/World.h"
 #include "farm/CrabControl.h"
 #include "farm/FarmManager.h"
@@ -314,18 +315,16 @@ engine::Sequence Production::FlyTo(engine::Ref<engine::SceneObject> obj,
         world().destroy(*obj);
         co_return;
     }
-    const vec3 start = obj->transform().position();
-    const float length = engine::distance(start, target->position() + raise);
-    const float step = length > 0.0f ? 10.0f / length * time().frameTime : 2.0f;
-    float t = 0.0f;
+    // The goal follows the moving catcher.
+    engine::Flight flight(obj->transform().position(), target->position() + raise, 10.0f, time().frameTime);
     for (;;) {
-        t += step;
         // A target that is gone ends the show where the product is.
         if (!target) break;
-        obj->transform().setPosition(start + (target->position() + raise - start) * engine::clamp01(t));
+        flight.retarget(target->position() + raise);
+        obj->transform().setPosition(flight.step());
         co_await engine::waitFrame();
         if (!obj) co_return;
-        if (t > 1.0f) break;
+        if (flight.done()) break;
     }
     world().destroy(*obj);
 }
@@ -359,10 +358,9 @@ engine::Sequence Production::FlyToEggMachine(engine::Ref<engine::SceneObject> ob
         const float gx = m * rnd.range(-1.0f, 1.0f);
         const float gz = m * rnd.range(-1.0f, 1.0f);
         const vec3 g(gx, egg_Y, gz);
-        float elapsed = 0.0f;
-        while (elapsed < d) {
-            elapsed += time().frameTime;
-            obj->transform().setLocalPosition(o + (g - o) * engine::clamp01(elapsed / d));
+        for (engine::TimedLeg leg(o, g, d); leg.running();) {
+            leg.advance(time().frameTime);
+            obj->transform().setLocalPosition(leg.position());
             co_await engine::waitFrame();
             if (!obj) co_return;
         }

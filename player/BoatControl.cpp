@@ -1,6 +1,7 @@
 // The boat turns over half a second while it travels in a straight line at its speed.
 #include "player/BoatControl.h"
 
+#include "engine/Motion.h"
 #include "engine/World.h"
 
 namespace farmstead {
@@ -42,16 +43,11 @@ engine::Sequence BoatControl::RotateGraduallyCoro(vec3 lookPos) {
 }
 
 engine::Sequence BoatControl::TravelTo(vec3 pos, float speed) {
-    const vec3 start = transform().position();
-    const float length = engine::distance(pos, start);
-    const float step = length > 0.0f ? speed / length * time().stepTime : 2.0f;
-    float t = step;
-    for (;;) {
-        transform().setPosition(engine::lerp(start, pos, t));
+    engine::Flight flight(transform().position(), pos, speed, time().stepTime);
+    do {
+        transform().setPosition(flight.step());
         co_await engine::waitPhysicsStep();
-        if (t > 1.0f) break;
-        t += step;
-    }
+    } while (!flight.done());
     transform().setPosition(pos);
 }
 

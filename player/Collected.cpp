@@ -5,6 +5,7 @@
 #include "core/SoundManager.h"
 #include "engine/Contract.h"
 #include "engine/MeshRenderer.h"
+#include "engine/Motion.h"
 #include "engine/World.h"
 
 #include <algorithm>
@@ -67,37 +68,19 @@ engine::Sequence Collected::ResourcesMoveCorotine(float speed, engine::Ref<engin
     const auto stackRotation = [this] {
         return stackingStartPoint ? stackingStartPoint->rotation() : transform().rotation();
     };
-    // Rise to the apex above the midpoint, turning half-way to the stack's orientation.
-    const vec3 p0 = _resource->transform().position();
-    const vec3 apex = (p0 + slotPoint(targetY)) * 0.5f + vec3(0, 2, 0);
-    {
-        const vec3 startPos = p0;
-        const float length = engine::distance(startPos, apex);
-        const float step = length > 0.0f ? 2.0f * speed / length * time().stepTime : 2.0f;
-        const engine::quat q0 = _resource->transform().rotation();
-        float t = 0.0f;
-        while (t <= 1.0f) {
-            t += step;
-            _resource->transform().setRotation(engine::nlerp(q0, stackRotation(), t * 0.5f));
-            _resource->transform().setPosition(engine::lerp(startPos, apex, t));
-            co_await engine::waitPhysicsStep();
-            if (!stillHere()) co_return;
-        }
-    }
-    // Drop onto the slot wherever it now is.
-    {
-        const vec3 startPos = _resource->transform().position();
-        const float length = engine::distance(startPos, slotPoint(targetY));
-        const float step = length > 0.0f ? 2.0f * speed / length * time().stepTime : 2.0f;
-        const engine::quat q0 = _resource->transform().rotation();
-        float t = 0.0f;
-        while (t <= 1.0f) {
-            t += step;
-            _resource->transform().setRotation(engine::nlerp(q0, stackRotation(), t));
-            _resource->transform().setPosition(engine::lerp(startPos, slotPoint(targetY), t));
-            co_await engine::waitPhysicsStep();
-            if (!stillHere()) co_return;
-        }
+    // Rise to the apex above the midpoint, turning half-way to the stack's orientation; then
+    // drop onto the slot wherever it now is.
+    engine::ArcFlight flight(_resource->transform().position(), slotPoint(targetY), 2.0f, 2.0f * speed,
+                             time().stepTime);
+    flight.turning(_resource->transform().rotation(), stackRotation());
+    while (!flight.done()) {
+        flight.retarget(slotPoint(targetY));
+        flight.turnTowards(stackRotation());
+        flight.step(_resource->transform().position(), _resource->transform().rotation());
+        _resource->transform().setRotation(flight.rotation());
+        _resource->transform().setPosition(flight.position());
+        co_await engine::waitPhysicsStep();
+        if (!stillHere()) co_return;
     }
     engine::Transform& res = _resource->transform();
     res.setParent(stackingStartPoint ? stackingStartPoint.get() : &transform(), true);
@@ -179,16 +162,12 @@ void Collected::RepositionResource() {
 engine::Sequence Collected::ResourcesRepoCorotine(float speed, engine::Ref<engine::SceneObject> _resource,
                                                   vec3 targetPos) {
     if (!_resource) co_return;
-    const vec3 startPos = _resource->transform().localPosition();
-    const float length = engine::distance(startPos, targetPos);
-    const float step = length > 0.0f ? speed / length * time().stepTime : 2.0f;
-    float t = 0.0f;
-    do {
-        t += step;
-        _resource->transform().setLocalPosition(engine::lerp(startPos, targetPos, t));
+    engine::Flight flight(_resource->transform().localPosition(), targetPos, speed, time().stepTime);
+    while (!flight.done()) {
+        _resource->transform().setLocalPosition(flight.step());
         co_await engine::waitPhysicsStep();
         if (!_resource) co_return;
-    } while (t <= 1.0f);
+    }
     _resource->transform().setLocalPosition(targetPos);
     _resource->transform().setLocalRotation(engine::quat(1, 0, 0, 0));
 }

@@ -4,6 +4,7 @@
 #include "player/Player.h"
 
 #include "engine/Camera.h"
+#include "engine/Motion.h"
 #include "engine/World.h"
 #include "player/BoatControl.h"
 #include "player/Collected.h"
@@ -465,25 +466,25 @@ engine::Sequence Player::JumpInWaterCoro(WaterDirection jumpDirection, engine::R
         const float wait = engine::distance(boatObj->transform().position(), pickup) / 5.0f - 0.5f;
         if (wait > 0.0f) co_await engine::waitSeconds(wait);
         const vec3 start = transform().position();
-        const vec3 apex = (start + target) * 0.5f + vec3(0, 2, 0);
+        const vec3 apex = engine::apexOver(start, target, 2.0f);
         trigger("Jump");
-        for (float elapsed = 0.0f; elapsed < 1.0f; elapsed += dt) {
-            transform().setPosition(engine::lerp(start, apex, elapsed / 1.0f));
+        for (engine::TimedLeg leg(start, apex, 1.0f); leg.running(); leg.advance(dt)) {
+            transform().setPosition(leg.position());
             co_await engine::waitPhysicsStep();
         }
         const engine::quat boatGoal = engine::euler(0, heading - 90.0f, 0);
         const vec3 from2 = transform().position();
-        for (float elapsed = 0.0f; elapsed < 0.5f; elapsed += dt) {
-            transform().setPosition(engine::lerp(from2, target, elapsed / 0.5f));
+        for (engine::TimedLeg leg(from2, target, 0.5f); leg.running(); leg.advance(dt)) {
+            transform().setPosition(leg.position());
             if (boatObj)
                 boatObj->transform().setRotation(
-                    engine::nlerp(boatObj->transform().rotation(), boatGoal, elapsed / 0.5f));
+                    engine::nlerp(boatObj->transform().rotation(), boatGoal, leg.progress()));
             co_await engine::waitPhysicsStep();
         }
         const vec3 arrive = boat && boat->PlayerArrivePos ? boat->PlayerArrivePos->position() : target;
         const vec3 from3 = transform().position();
-        for (float elapsed = 0.0f; elapsed < 0.1f; elapsed += dt) {
-            transform().setPosition(engine::lerp(from3, arrive, elapsed / 0.1f));
+        for (engine::TimedLeg leg(from3, arrive, 0.1f); leg.running(); leg.advance(dt)) {
+            transform().setPosition(leg.position());
             co_await engine::waitPhysicsStep();
         }
         transform().setPosition(boat && boat->PlayerArrivePos ? boat->PlayerArrivePos->position() : arrive);
@@ -500,16 +501,16 @@ engine::Sequence Player::JumpInWaterCoro(WaterDirection jumpDirection, engine::R
     }
     target.y = -1.2f;
     const vec3 start = transform().position();
-    const vec3 apex = (start + target) * 0.5f + vec3(0, 2, 0);
+    const vec3 apex = engine::apexOver(start, target, 2.0f);
     trigger("Dive");
-    for (float elapsed = 0.0f; elapsed < 1.0f; elapsed += dt) {
-        transform().setPosition(engine::lerp(start, apex, elapsed / 1.0f));
+    for (engine::TimedLeg leg(start, apex, 1.0f); leg.running(); leg.advance(dt)) {
+        transform().setPosition(leg.position());
         co_await engine::waitPhysicsStep();
     }
     target.y = -0.9f;
     const vec3 from2 = transform().position();
-    for (float elapsed = 0.0f; elapsed < 0.5f; elapsed += dt) {
-        transform().setPosition(engine::lerp(from2, target, elapsed / 0.5f));
+    for (engine::TimedLeg leg(from2, target, 0.5f); leg.running(); leg.advance(dt)) {
+        transform().setPosition(leg.position());
         co_await engine::waitPhysicsStep();
     }
     transform().setPosition(target);
@@ -536,16 +537,16 @@ engine::Sequence Player::JumpOffWaterCoro(WaterDirection jumpDirection, engine::
     trigger("Jump");
     if (rb) rb->velocity = vec3(0);
     const vec3 start = transform().position();
-    const vec3 apex = (start + target) * 0.5f + vec3(0, 2, 0);
+    const vec3 apex = engine::apexOver(start, target, 2.0f);
     splash(false);
     const vec3 land(target.x, 0.0f, target.z);
-    for (float elapsed = 0.0f; elapsed < 0.5f; elapsed += dt) {
-        transform().setPosition(engine::lerp(start, apex, elapsed / 0.5f));
+    for (engine::TimedLeg leg(start, apex, 0.5f); leg.running(); leg.advance(dt)) {
+        transform().setPosition(leg.position());
         co_await engine::waitPhysicsStep();
     }
     const vec3 from2 = transform().position();
-    for (float elapsed = 0.0f; elapsed < 0.5f; elapsed += dt) {
-        transform().setPosition(engine::lerp(from2, land, elapsed / 0.5f));
+    for (engine::TimedLeg leg(from2, land, 0.5f); leg.running(); leg.advance(dt)) {
+        transform().setPosition(leg.position());
         co_await engine::waitPhysicsStep();
     }
     transform().setPosition(land);

@@ -5,6 +5,7 @@
 #include "core/SoundManager.h"
 #include "economy/MoneyManager.h"
 #include "engine/Body.h"
+#include "engine/Motion.h"
 #include "engine/World.h"
 #include "farm/FarmManager.h"
 #include "player/Player.h"
@@ -149,13 +150,12 @@ engine::Sequence MoneyZone::FlyMoneyToPlayerCoro(engine::Ref<engine::SceneObject
         const float y = rnd.range(3.0f, 6.0f);
         const float z = rnd.range(-1.0f, 1.0f);
         const vec3 target = start + vec3(x, y, z);
-        const float step = 13.0f / engine::distance(target, start) * time().frameTime;
+        engine::Flight flight(start, target, 13.0f, time().frameTime);
         const vec3 unit = rnd.pointInUnitSphere();
         const vec3 spin = unit * static_cast<float>(rnd.range(3, 20));
-        for (float t = 0.0f; t <= 1.0f && money;) {
+        while (!flight.done() && money) {
             money->transform().setLocalRotation(money->transform().localRotation() * engine::euler(spin));
-            t += step;
-            money->transform().setPosition(engine::lerp(start, target, t));
+            money->transform().setPosition(flight.step());
             co_await engine::waitFrame();
         }
     }
@@ -164,14 +164,15 @@ engine::Sequence MoneyZone::FlyMoneyToPlayerCoro(engine::Ref<engine::SceneObject
     {
         const vec3 start = money->transform().position();
         const vec3 farmerAt = playerObj ? playerObj->transform().position() : start;
-        const float length = engine::distance(farmerAt + vec3(1, 1, 1), start);
-        const float step = length > 0.0f ? 10.0f / length * time().frameTime : 2.0f;
-        for (float t = 0.0f; money;) {
-            t += step;
-            const vec3 goal = (playerObj ? playerObj->transform().position() : start) + vec3(0, 1, 0);
-            money->transform().setPosition(engine::lerp(start, goal, t));
+        // The pace is measured to a point beside the farmer, the flight ends on the farmer.
+        const float step =
+            engine::flightStep(10.0f, engine::distance(farmerAt + vec3(1, 1, 1), start), time().frameTime);
+        engine::Flight flight = engine::Flight::withStep(start, farmerAt + vec3(0, 1, 0), step);
+        while (money) {
+            flight.retarget((playerObj ? playerObj->transform().position() : start) + vec3(0, 1, 0));
+            money->transform().setPosition(flight.step());
             co_await engine::waitFrame();
-            if (t > 1.0f) break;
+            if (flight.done()) break;
         }
     }
     if (money) world().destroy(*money);

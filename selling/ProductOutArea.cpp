@@ -9,6 +9,7 @@
 #include "core/SoundManager.h"
 #include "economy/MoneyManager.h"
 #include "engine/Contract.h"
+#include "engine/Motion.h"
 #include "engine/World.h"
 #include "farm/FarmManager.h"
 #include "player/Collected.h"
@@ -171,34 +172,14 @@ engine::Sequence ProductOutArea::ResourcesMoveCorotine(float speed,
         return true;
     };
     if (gone()) co_return;
-    {
-        engine::Transform& t = _resource->transform();
-        const vec3 start = t.localPosition();
-        const vec3 apex = (start + targetPos) * 0.5f + vec3(0, 2, 0);
-        const engine::quat q0 = t.localRotation();
-        const float length = engine::distance(start, apex);
-        const float step = length > 0.0f ? 2.0f * speed / length * dt : 2.0f;
-        for (float s = 0.0f; s <= 1.0f;) {
-            s += step;
-            _resource->transform().setLocalRotation(engine::nlerp(q0, goal, s * 0.5f));
-            _resource->transform().setLocalPosition(engine::lerp(start, apex, s));
-            co_await engine::waitPhysicsStep();
-            if (gone()) co_return;
-        }
-    }
-    {
-        engine::Transform& t = _resource->transform();
-        const vec3 start = t.localPosition();
-        const engine::quat q0 = t.localRotation();
-        const float length = engine::distance(start, targetPos);
-        const float step = length > 0.0f ? 2.0f * speed / length * dt : 2.0f;
-        for (float s = 0.0f; s <= 1.0f;) {
-            s += step;
-            _resource->transform().setLocalRotation(engine::nlerp(q0, goal, s));
-            _resource->transform().setLocalPosition(engine::lerp(start, targetPos, s));
-            co_await engine::waitPhysicsStep();
-            if (gone()) co_return;
-        }
+    engine::ArcFlight flight(_resource->transform().localPosition(), targetPos, 2.0f, 2.0f * speed, dt);
+    flight.turning(_resource->transform().localRotation(), goal);
+    while (!flight.done()) {
+        flight.step(_resource->transform().localPosition(), _resource->transform().localRotation());
+        _resource->transform().setLocalRotation(flight.rotation());
+        _resource->transform().setLocalPosition(flight.position());
+        co_await engine::waitPhysicsStep();
+        if (gone()) co_return;
     }
     _resource->transform().setLocalPosition(targetPos);
     _resource->transform().setLocalRotation(goal);
@@ -306,11 +287,10 @@ engine::Sequence ProductOutArea::GenProduction(engine::Ref<CustomerControl> cust
     const float duration = actionTime - 0.59f - 0.05f;
     const vec3 start = made->transform().position();
     const vec3 target = start + vec3(1.5f, 0, 0);
-    for (float elapsed = 0.0f; elapsed <= duration;) {
-        elapsed += time().frameTime;
+    for (engine::TimedLeg leg(start, target, duration); !leg.pastEnd();) {
+        leg.advance(time().frameTime);
         if (!product) co_return;
-        product->transform().setPosition(
-            engine::lerp(start, target, duration > 0 ? elapsed / duration : 1.0f));
+        product->transform().setPosition(leg.position());
         co_await engine::waitPhysicsStep();
     }
     if (!product) co_return;

@@ -3,6 +3,7 @@
 // area is given more.
 #include "selling/RobotArmControl.h"
 
+#include "engine/Motion.h"
 #include "engine/World.h"
 #include "selling/ProductOutArea.h"
 #include "selling/TruckControl.h"
@@ -46,24 +47,24 @@ engine::Sequence RobotArmControl::MovingCoro(engine::Ref<TruckControl> truck,
     // Each move is stepped here, not in a sequence of its own, so no move waits an extra
     // step for the next to begin.
     vec3 from = armAt(), to = stock ? stock->transform().position() : from;
-    for (float elapsed = 0.0f; elapsed <= d; co_await engine::waitPhysicsStep()) {
-        elapsed += time().frameTime;
-        if (armTarget) armTarget->transform().setPosition(engine::lerp(from, to, elapsed / d));
+    for (engine::TimedLeg leg(from, to, d); !leg.pastEnd(); co_await engine::waitPhysicsStep()) {
+        leg.advance(time().frameTime);
+        if (armTarget) armTarget->transform().setPosition(leg.position());
     }
     if (stock && clipTransform) stock->transform().setParent(clipTransform.get(), true);
     co_await engine::waitSeconds(wait);
     from = armAt();
-    to = (from + newTargetPos) * 0.5f + vec3(0, 1, 0);
-    for (float elapsed = 0.0f; elapsed <= d; co_await engine::waitPhysicsStep()) {
-        elapsed += time().frameTime;
-        if (armTarget) armTarget->transform().setPosition(engine::lerp(from, to, elapsed / d));
+    to = engine::apexOver(from, newTargetPos, 1.0f);
+    for (engine::TimedLeg leg(from, to, d); !leg.pastEnd(); co_await engine::waitPhysicsStep()) {
+        leg.advance(time().frameTime);
+        if (armTarget) armTarget->transform().setPosition(leg.position());
     }
     co_await engine::waitSeconds(wait);
     from = armAt();
     to = newTargetPos;
-    for (float elapsed = 0.0f; elapsed <= d; co_await engine::waitPhysicsStep()) {
-        elapsed += time().frameTime;
-        if (armTarget) armTarget->transform().setPosition(engine::lerp(from, to, elapsed / d));
+    for (engine::TimedLeg leg(from, to, d); !leg.pastEnd(); co_await engine::waitPhysicsStep()) {
+        leg.advance(time().frameTime);
+        if (armTarget) armTarget->transform().setPosition(leg.position());
     }
     if (stock && truck && truck->stackingStartPoint)
         stock->transform().setParent(truck->stackingStartPoint.get(), true);
@@ -71,9 +72,9 @@ engine::Sequence RobotArmControl::MovingCoro(engine::Ref<TruckControl> truck,
     if (clipAnimation) clipAnimation->play("Ani_arm_ClipClose");
     from = armAt();
     to = armStartPos;
-    for (float elapsed = 0.0f; elapsed <= d; co_await engine::waitPhysicsStep()) {
-        elapsed += time().frameTime;
-        if (armTarget) armTarget->transform().setPosition(engine::lerp(from, to, elapsed / d));
+    for (engine::TimedLeg leg(from, to, d); !leg.pastEnd(); co_await engine::waitPhysicsStep()) {
+        leg.advance(time().frameTime);
+        if (armTarget) armTarget->transform().setPosition(leg.position());
     }
     if (armTarget) armTarget->transform().setPosition(armStartPos);
     if (truck && stock) truck->ProductArrive(*stock);

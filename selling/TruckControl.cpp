@@ -3,6 +3,7 @@
 // is on board, whether or not that product's flight has landed yet.
 #include "selling/TruckControl.h"
 
+#include "engine/Motion.h"
 #include "engine/World.h"
 #include "presentation/Rotate.h"
 #include "selling/CarShaker.h"
@@ -18,11 +19,10 @@ using engine::quat;
 using engine::vec3;
 
 namespace {
-// How far t advances per physics step on a leg of this length; a leg of no length (or a
-// speed that never gets there) is done in one step.
-float stepFor(float speed, float length, float stepTime) {
-    if (length <= 0.0f || speed <= 0.0f) return 2.0f;
-    return speed / length * stepTime;
+// A line without a positive speed (its manager says so once) jumps trucks and products to
+// their places: a truck that never arrived would hold up the line for good.
+float orInstant(float speed) {
+    return speed > 0.0f ? speed : engine::kInstantSpeed;
 }
 } // namespace
 
@@ -82,11 +82,9 @@ void TruckControl::ReQueue(vec3 targetPos) {
 engine::Sequence TruckControl::MoveInCorotine(vec3 startPos, vec3 targetPos, bool _isFirstTruck) {
     if (smokeEffect) smokeEffect->play();
     SetWheelsMove();
-    const float step = stepFor(movingSpeed, engine::distance(targetPos, startPos), time().stepTime);
-    float t = 0.0f;
-    while (t <= 1.0f) {
-        t += step;
-        transform().setPosition(engine::lerp(startPos, targetPos, t));
+    for (engine::Flight flight(startPos, targetPos, orInstant(movingSpeed), time().stepTime);
+         !flight.done();) {
+        transform().setPosition(flight.step());
         co_await engine::waitPhysicsStep();
     }
     transform().setPosition(targetPos);
@@ -177,11 +175,9 @@ engine::Sequence TruckControl::MoveOutCorotine() {
     const vec3 startPos = transform().position();
     moveOutPos = startPos + vec3(10, 0, 0);
     SetWheelsMove();
-    const float step = stepFor(movingSpeed, engine::distance(moveOutPos, startPos), time().stepTime);
-    float t = 0.0f;
-    while (t <= 1.0f) {
-        t += step;
-        transform().setPosition(engine::lerp(startPos, moveOutPos, t));
+    for (engine::Flight flight(startPos, moveOutPos, orInstant(movingSpeed), time().stepTime);
+         !flight.done();) {
+        transform().setPosition(flight.step());
         co_await engine::waitPhysicsStep();
     }
     transform().setPosition(moveOutPos);
@@ -193,34 +189,17 @@ engine::Sequence TruckControl::ResourcesMoveCorotine(float speed, engine::Ref<en
                                                      vec3 targetPos) {
     if (!_resource) co_return;
     const quat q = engine::euler(targetQuaternion);
-    // Up to the apex above the midpoint, turning half-way.
-    {
-        const vec3 s = _resource->transform().position();
-        const vec3 m = (s + targetPos) * 0.5f + vec3(0, 2, 0);
-        const quat q0 = _resource->transform().localRotation();
-        const float step = stepFor(2.0f * speed, engine::distance(m, s), time().stepTime);
-        float t = 0.0f;
-        do {
-            t += step;
-            _resource->transform().setLocalRotation(engine::nlerp(q0, q, t * 0.5f));
-            _resource->transform().setPosition(engine::lerp(s, m, t));
-            co_await engine::waitPhysicsStep();
-            if (!_resource) co_return;
-        } while (t <= 1.0f);
-    }
-    // Down onto the slot.
-    {
-        const vec3 s = _resource->transform().position();
-        const quat q1 = _resource->transform().localRotation();
-        const float step = stepFor(2.0f * speed, engine::distance(targetPos, s), time().stepTime);
-        float t = 0.0f;
-        while (t <= 1.0f) {
-            t += step;
-            _resource->transform().setLocalRotation(engine::nlerp(q1, q, t));
-            _resource->transform().setPosition(engine::lerp(s, targetPos, t));
-            co_await engine::waitPhysicsStep();
-            if (!_resource) co_return;
-        }
+    // Up to the apex above the midpoint, turning half-way; down onto the slot from wherever
+    // the truck has carried the product meanwhile.
+    engine::ArcFlight flight(_resource->transform().position(), targetPos, 2.0f, orInstant(2.0f * speed),
+                             time().stepTime);
+    flight.turning(_resource->transform().localRotation(), q);
+    while (!flight.done()) {
+        flight.step(_resource->transform().position(), _resource->transform().localRotation());
+        _resource->transform().setLocalRotation(flight.rotation());
+        _resource->transform().setPosition(flight.position());
+        co_await engine::waitPhysicsStep();
+        if (!_resource) co_return;
     }
     _resource->transform().setPosition(targetPos);
     _resource->transform().setLocalRotation(q);
