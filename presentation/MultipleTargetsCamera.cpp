@@ -2,10 +2,10 @@
 #include "presentation/MultipleTargetsCamera.h"
 
 #include "engine/FieldVisitor.h"
+#include "engine/Motion.h"
 #include "engine/SceneObject.h"
 #include "engine/Time.h"
 #include "engine/World.h"
-#include "farm/FarmManager.h"
 #include "player/Player.h"
 
 namespace farmstead {
@@ -67,10 +67,9 @@ engine::Sequence MultipleTargetsCamera::MoveToNewTargetCoro(float duration,
     const vec3 start = transform().position();
     const vec3 end = (newTarget ? newTarget->position() : start - offset) + offset;
     targets.clear();
-    float elapsed = 0.0f;
-    while (elapsed < duration) {
-        transform().setPosition(start + (end - start) * engine::clamp01(elapsed / duration));
-        elapsed += time().frameTime;
+    for (engine::TimedLeg leg(start, end, duration); leg.running();) {
+        transform().setPosition(leg.position());
+        leg.advance(time().frameTime);
         co_await engine::waitFrame();
     }
     transform().setPosition(end);
@@ -127,7 +126,7 @@ engine::Sequence MultipleTargetsCamera::ZoomTo(engine::Ref<engine::SceneObject> 
 
 engine::Sequence
 MultipleTargetsCamera::UpgradeZoomTo(std::vector<std::vector<engine::Ref<engine::Transform>>> groups,
-                                     engine::Ref<FarmManager> farmManager, bool isSignleObj) {
+                                     TourArrival arrived) {
     while (isCamZooming) co_await engine::waitSeconds(0.5);
     isCamZooming = true;
     engine::Ref<engine::Transform> farmer = targets.empty() ? nullptr : targets.front();
@@ -142,8 +141,7 @@ MultipleTargetsCamera::UpgradeZoomTo(std::vector<std::vector<engine::Ref<engine:
             counter += time().frameTime;
             co_await engine::waitSeconds(0.1);
         } while (counter < 5.0f && engine::sqrDistance(transform().position(), goal) >= 2.0f);
-        if (farmManager && !group.empty() && group.front())
-            farmManager->UpgradeZoomArrive(*group.front(), isSignleObj);
+        if (arrived && !group.empty() && group.front()) arrived(*group.front());
         co_await engine::waitSeconds(1.5);
     }
     targets.clear();

@@ -9,11 +9,11 @@
 #include "engine/SceneObject.h"
 #include "engine/Transform.h"
 
+#include <functional>
 #include <vector>
 
 namespace farmstead {
 
-class FarmManager;
 class Player;
 
 class MultipleTargetsCamera : public engine::Component {
@@ -39,8 +39,10 @@ public:
     // Tours, made here and started by the caller on itself (or on the rig).
     engine::Sequence ZoomTo(engine::Ref<engine::SceneObject> zoomObject, float delayTime, float waitTime,
                             bool forBigMap);
+    // The upgrade tour calls `arrived` with each group's first transform as the rig reaches it.
+    using TourArrival = std::function<void(engine::Transform&)>;
     engine::Sequence UpgradeZoomTo(std::vector<std::vector<engine::Ref<engine::Transform>>> groups,
-                                   engine::Ref<FarmManager> farmManager, bool isSignleObj);
+                                   TourArrival arrived);
 
     // The centre of the targets still present; false when there are none.
     bool centre(engine::vec3& out) const;
