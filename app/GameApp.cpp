@@ -3,7 +3,7 @@
 #include "app/GameApp.h"
 
 #include "core/DataManager.h"
-#include "core/GameComponents.h"
+#include "app/GameComponents.h"
 #include "core/GameManager.h"
 #include "engine/SceneObject.h"
 #include "farm/FarmManager.h"

@@ -5,10 +5,9 @@
 #include "engine/Component.h"
 #include "engine/FieldVisitor.h"
 #include "engine/Handle.h"
+#include "player/Player.h"
 
 namespace farmstead {
-
-class Player;
 
 class EquipmentOnOffDetector : public engine::Component {
 public:

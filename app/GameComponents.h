@@ -1,4 +1,4 @@
-// Registers the game's component types, and the methods buttons bind to, by name.
+// Every component type content files may name: the engine's and each game folder's.
 #pragma once
 
 namespace engine {
