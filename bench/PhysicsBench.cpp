@@ -101,6 +101,7 @@ void BM_PhysicsStep(benchmark::State& state) {
             cart->transform().translate(engine::vec3(0.05f, 0, (k % 200 < 100) ? 0.05f : -0.05f));
         ++k;
         physics.step(0.02f);
+        physics.deliverTriggers();
     }
     state.counters["volumes"] = static_cast<double>(physics.volumeCount());
     state.counters["ns/volume"] = benchmark::Counter(

@@ -1,8 +1,9 @@
 // The physics world. Each step: dynamic bodies integrate (gravity, drag), are pushed out of
 // solid volumes that do not move on their own (no body, or a kinematic one) and rest on the
-// ground at y = 0; then trigger contacts are compared with the last step's and the hooks go
-// out: first the exits, then the enters and stays, pair by pair in the creation order of their
-// volumes (the pair with the oldest volume first; in a pair, the older volume's side first).
+// ground at y = 0; then trigger contacts are compared with the last step's. The hooks go out
+// after the step, once bodies and volumes stand where the step left them: first the exits,
+// then the enters and stays, pair by pair in the creation order of their volumes (the pair
+// with the oldest volume first; in a pair, the older volume's side first).
 //
 // Broadphase: volumes without a body stand still unless the game moves them, so they live in
 // a uniform grid over x/z (cells of kCellSize, a volume spanning too many cells goes on a short
@@ -344,6 +345,11 @@ struct Physics::Impl {
     std::vector<std::uint32_t> bodySlots; // as of the last refresh
     std::vector<Ref<Body>> bodies;        // active and enabled, in the order they came
     std::map<PairKey, Contact> contacts;
+    // What the last step found, for the hooks after it: the contacts that ended, then every
+    // pair that overlaps, in pair order.
+    std::vector<PairKey> endedAtStep;
+    std::vector<Current> overlappingAtStep;
+    bool undelivered = false;
     std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> cells;
     std::vector<std::uint32_t> bigList;
     std::uint32_t stamp = 0;
@@ -745,13 +751,25 @@ struct Physics::Impl {
         return v && v->registered_ && v->order_ == order && !doomed(v->object());
     }
 
-    void triggers(const Physics& physics) {
-        const std::vector<Current> now = overlappingPairs(physics);
-        std::vector<PairKey> ended;
+    // Compares this step's overlaps with the contacts; no hook runs here.
+    void gatherTriggers(const Physics& physics) {
+        overlappingAtStep = overlappingPairs(physics);
+        endedAtStep.clear();
         for (const auto& [key, contact] : contacts)
-            if (!std::binary_search(now.begin(), now.end(), Current{key, {}, {}},
+            if (!std::binary_search(overlappingAtStep.begin(), overlappingAtStep.end(), Current{key, {}, {}},
                                     [](const Current& x, const Current& y) { return x.key < y.key; }))
-                ended.push_back(key);
+                endedAtStep.push_back(key);
+        undelivered = true;
+    }
+
+    void deliverTriggers() {
+        if (!undelivered) return;
+        undelivered = false;
+        // Taken out first: a hook may go as far as to step the physics again.
+        const std::vector<PairKey> ended = std::move(endedAtStep);
+        const std::vector<Current> now = std::move(overlappingAtStep);
+        endedAtStep.clear();
+        overlappingAtStep.clear();
         // Hooks may end, start or move anything: every pair is looked up again before it is told.
         for (const PairKey& key : ended) {
             auto it = contacts.find(key);
@@ -840,9 +858,15 @@ bool Physics::overlaps(const Volume& a, const Volume& b) {
 
 void Physics::step(float dt) {
     Impl& m = *impl_;
+    // A step whose hooks were never delivered still has them heard, before anything new.
+    m.deliverTriggers();
     m.refresh();
     m.moveBodies(*this, dt);
-    m.triggers(*this);
+    m.gatherTriggers(*this);
+}
+
+void Physics::deliverTriggers() {
+    impl_->deliverTriggers();
 }
 
 void Physics::add(Volume& volume) {

@@ -1,5 +1,5 @@
 // The physics world: integrates dynamic bodies, lets them fall onto the ground and pushes
-// them out of solid volumes, and reports trigger contacts, once per physics step.
+// them out of solid volumes, and reports trigger contacts after each physics step.
 #pragma once
 
 #include "engine/Math.h"
@@ -37,8 +37,11 @@ public:
     // True when the two volumes, as they now stand, overlap.
     static bool overlaps(const Volume& a, const Volume& b);
 
-    // One physics step: called by the world after the physics-step hooks.
+    // One physics step: called by the world after the physics-step hooks. Bodies move and
+    // trigger contacts are compared; no game code runs during it.
     void step(float dt);
+    // The trigger hooks of the last step, in pair order: called by the world right after it.
+    void deliverTriggers();
 
     // Called by volumes and bodies as they are activated and deactivated. Removing a volume
     // ends its trigger contacts at once: both sides hear the exit while both still exist.

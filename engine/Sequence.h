@@ -12,16 +12,20 @@ namespace engine {
 
 enum class WaitKind { None, Seconds, RealSeconds, PhysicsStep, Frame, EndOfFrame, Sequence };
 
+// A running sequence, by the slot it holds in the world's table and that slot's generation
+// (as a Ref does): once the sequence ends its slot moves on to a new generation, so an old
+// handle never reaches the sequence that takes the slot next.
+struct SequenceHandle {
+    std::uint32_t slot = 0; // 0: no sequence
+    std::uint32_t generation = 0;
+    explicit operator bool() const { return slot != 0; }
+    bool operator==(const SequenceHandle&) const = default;
+};
+
 struct WaitRequest {
     WaitKind kind = WaitKind::None;
     double seconds = 0.0;
-    std::uint64_t sequence = 0;
-};
-
-struct SequenceHandle {
-    std::uint64_t id = 0;
-    explicit operator bool() const { return id != 0; }
-    bool operator==(const SequenceHandle&) const = default;
+    SequenceHandle sequence;
 };
 
 class Sequence {
@@ -71,24 +75,24 @@ struct WaitAwaiter {
 
 // Scaled game seconds: frozen while the time scale is 0.
 inline WaitAwaiter waitSeconds(double s) {
-    return {{WaitKind::Seconds, s, 0}};
+    return {{WaitKind::Seconds, s, {}}};
 }
 // Real seconds: run on while the game is paused.
 inline WaitAwaiter waitRealSeconds(double s) {
-    return {{WaitKind::RealSeconds, s, 0}};
+    return {{WaitKind::RealSeconds, s, {}}};
 }
 inline WaitAwaiter waitPhysicsStep() {
-    return {{WaitKind::PhysicsStep, 0, 0}};
+    return {{WaitKind::PhysicsStep, 0, {}}};
 }
 inline WaitAwaiter waitFrame() {
-    return {{WaitKind::Frame, 0, 0}};
+    return {{WaitKind::Frame, 0, {}}};
 }
 inline WaitAwaiter waitEndOfFrame() {
-    return {{WaitKind::EndOfFrame, 0, 0}};
+    return {{WaitKind::EndOfFrame, 0, {}}};
 }
 // Until another running sequence has finished or been stopped.
 inline WaitAwaiter waitFor(SequenceHandle other) {
-    return {{WaitKind::Sequence, 0, other.id}};
+    return {{WaitKind::Sequence, 0, other}};
 }
 
 } // namespace engine

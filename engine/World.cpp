@@ -301,6 +301,7 @@ void World::frame(float realDeltaTime) {
         ++time_.physicsSteps;
         runHook([](Component& c) { c.onPhysicsStep(); });
         physics_->step(time_.stepTime);
+        physics_->deliverTriggers();
         if (physicsStep) physicsStep(*this);
         resumeSequences(WaitKind::PhysicsStep);
         time_.frameTime = frameDelta;
@@ -354,13 +355,51 @@ SequenceHandle World::startSequence(Component& owner, Sequence sequence) {
         return {};
     }
     auto entry = std::make_unique<SequenceEntry>();
-    entry->id = ++nextSequenceId_;
+    std::uint32_t slot;
+    if (!freeSequenceSlots_.empty()) {
+        slot = freeSequenceSlots_.back();
+        freeSequenceSlots_.pop_back();
+    } else {
+        slot = static_cast<std::uint32_t>(sequenceSlots_.size());
+        sequenceSlots_.emplace_back();
+    }
+    SequenceSlot& s = sequenceSlots_[slot];
+    s.entry = entry.get();
+    entry->self = {slot, s.generation};
     entry->handle = sequence.release();
     entry->owner = Ref<Component>(owner);
     SequenceEntry& e = *entry;
     sequences_.push_back(std::move(entry));
+    const SequenceHandle self = e.self;
     resume(e);
-    return {e.id};
+    return self;
+}
+
+World::SequenceEntry* World::findSequence(SequenceHandle handle) const {
+    if (handle.slot == 0 || handle.slot >= sequenceSlots_.size()) return nullptr;
+    const SequenceSlot& s = sequenceSlots_[handle.slot];
+    return s.generation == handle.generation ? s.entry : nullptr;
+}
+
+void World::finishSequence(SequenceEntry& e) {
+    if (e.finished) return;
+    e.finished = true;
+    // A sequence that stops itself is destroyed once it has suspended.
+    if (!e.running && e.handle) {
+        e.handle.destroy();
+        e.handle = {};
+    }
+}
+
+void World::dropEndedSequences() {
+    std::erase_if(sequences_, [this](const std::unique_ptr<SequenceEntry>& e) {
+        if (!e->finished || e->running) return false;
+        SequenceSlot& s = sequenceSlots_[e->self.slot];
+        s.entry = nullptr;
+        ++s.generation;
+        freeSequenceSlots_.push_back(e->self.slot);
+        return true;
+    });
 }
 
 void World::resume(SequenceEntry& e) {
@@ -382,25 +421,17 @@ void World::resume(SequenceEntry& e) {
 }
 
 void World::stopSequence(SequenceHandle handle) {
-    for (auto& e : sequences_)
-        if (e->id == handle.id && !e->finished) {
-            e->finished = true;
-            if (!e->running && e->handle) {
-                e->handle.destroy();
-                e->handle = {};
-            }
-        }
+    if (SequenceEntry* e = findSequence(handle)) finishSequence(*e);
 }
 
 void World::stopSequencesOf(const Component& owner) {
     for (auto& e : sequences_)
-        if (!e->finished && e->owner.get() == &owner) stopSequence({e->id});
+        if (!e->finished && e->owner.get() == &owner) finishSequence(*e);
 }
 
 bool World::isSequenceRunning(SequenceHandle handle) const {
-    for (const auto& e : sequences_)
-        if (e->id == handle.id) return !e->finished;
-    return false;
+    const SequenceEntry* e = findSequence(handle);
+    return e && !e->finished;
 }
 
 std::size_t World::runningSequenceCount() const {
@@ -416,7 +447,7 @@ void World::resumeSequences(WaitKind phase) {
         SequenceEntry& e = *sequences_[i];
         if (e.finished || e.running || e.issuedPass >= pass) continue;
         if (!e.owner) {
-            stopSequence({e.id});
+            finishSequence(e);
             continue;
         }
         bool ready = false;
@@ -448,7 +479,7 @@ void World::resumeSequences(WaitKind phase) {
         }
         if (ready) resume(e);
     }
-    std::erase_if(sequences_, [](const auto& e) { return e->finished && !e->running; });
+    dropEndedSequences();
 }
 
 // ---- delayed calls ----

@@ -164,7 +164,7 @@ private:
     }
 
     struct SequenceEntry {
-        std::uint64_t id;
+        SequenceHandle self;
         co::coroutine_handle<Sequence::promise_type> handle;
         Ref<Component> owner;
         WaitRequest wait;
@@ -197,6 +197,9 @@ private:
     void runHook(Hook hook);
     void resumeSequences(WaitKind kind);
     void resume(SequenceEntry& entry);
+    SequenceEntry* findSequence(SequenceHandle handle) const;
+    void finishSequence(SequenceEntry& entry);
+    void dropEndedSequences();
     void fireCalls();
     void processDestroys();
     void destroyNow(SceneObject& object);
@@ -230,8 +233,15 @@ private:
     std::vector<Component*> live_;
     std::size_t liveHoles_ = 0;
     std::vector<Ref<Component>> pendingFirst_;
+    // Running sequences in the order they started (the order they resume in), and the table
+    // their handles point into: slot 0 stays empty, ended sequences' slots are reused.
     std::vector<std::unique_ptr<SequenceEntry>> sequences_;
-    std::uint64_t nextSequenceId_ = 0;
+    struct SequenceSlot {
+        SequenceEntry* entry = nullptr;
+        std::uint32_t generation = 0;
+    };
+    std::vector<SequenceSlot> sequenceSlots_{SequenceSlot{}};
+    std::vector<std::uint32_t> freeSequenceSlots_;
     std::uint64_t pass_ = 0;
     std::vector<CallEntry> calls_;
     std::uint64_t nextCallOrder_ = 0;

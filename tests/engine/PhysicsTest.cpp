@@ -10,8 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <functional>
+#include <ostream>
+#include <string>
 
 namespace farmstead::enginetest {
 namespace {
@@ -632,6 +635,131 @@ TEST_F(Triggers, OnlyActiveEnabledComponentsHear) {
     enterZone();
     zone->getComponent<TriggerProbe>()->setEnabled(false);
     EXPECT_EQ(heard(), (Lines{"Cart.stay Zone"}));
+}
+
+// Hooks run after the step, pair by pair; whatever an earlier hook destroys or disables is
+// looked at again before each later pair is told. The cart at the origin overlaps the zone,
+// a shed and a barn at once; by creation order the pairs go zone-cart, cart-shed, cart-barn.
+struct DeliveryCase {
+    const char* name;
+    // Gets the hooks ready (and may move things); the cart then moves to the origin.
+    std::function<void(engine::World&, SceneObject& zone, SceneObject& cart, SceneObject& shed,
+                       SceneObject& barn)>
+        arrange;
+    Lines heardOnArrival;
+    Lines heardOnNextStep;
+};
+
+void PrintTo(const DeliveryCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class TriggerDelivery : public Triggers, public ::testing::WithParamInterface<DeliveryCase> {
+protected:
+    void SetUp() override {
+        Triggers::SetUp();
+        shed = &object("Shed", vec3(0.5f, 0, 0));
+        box(*shed, vec3(2), true);
+        listen(*shed);
+        barn = &object("Barn", vec3(-0.5f, 0, 0));
+        box(*barn, vec3(2), true);
+        listen(*barn);
+        step();
+        journal().clear();
+    }
+    SceneObject* shed = nullptr;
+    SceneObject* barn = nullptr;
+};
+
+TEST_P(TriggerDelivery, LaterPairsSeeWhatEarlierHooksDid) {
+    const DeliveryCase& c = GetParam();
+    c.arrange(world(), *zone, *cart, *shed, *barn);
+    journal().clear();
+    moveCart(0);
+    EXPECT_EQ(heard(), c.heardOnArrival);
+    EXPECT_EQ(heard(), c.heardOnNextStep);
+}
+
+TriggerProbe& probe(SceneObject& o) {
+    return *o.getComponent<TriggerProbe>();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Triggers, TriggerDelivery,
+    ::testing::Values(
+        DeliveryCase{"nothing done: every pair is told in order",
+                     [](auto&, auto&, auto&, auto&, auto&) {},
+                     {"Zone.enter Cart", "Cart.enter Zone", "Cart.enter Shed", "Shed.enter Cart",
+                      "Cart.enter Barn", "Barn.enter Cart"},
+                     {"Zone.stay Cart", "Cart.stay Zone", "Cart.stay Shed", "Shed.stay Cart",
+                      "Cart.stay Barn", "Barn.stay Cart"}},
+        DeliveryCase{"the first hook disables a later pair's volume",
+                     [](auto&, SceneObject& zone, auto&, SceneObject& shed, auto&) {
+                         probe(zone).onEnter = [&shed](Volume&) {
+                             shed.getComponent<BoxVolume>()->setEnabled(false);
+                         };
+                     },
+                     {"Zone.enter Cart", "Cart.enter Zone", "Cart.enter Barn", "Barn.enter Cart"},
+                     {"Zone.stay Cart", "Cart.stay Zone", "Cart.stay Barn", "Barn.stay Cart"}},
+        DeliveryCase{"the first hook destroys a later pair's object",
+                     [](engine::World& world, SceneObject& zone, auto&, SceneObject& shed, auto&) {
+                         probe(zone).onEnter = [&world, &shed](Volume&) { world.destroy(shed); };
+                     },
+                     {"Zone.enter Cart", "Cart.enter Zone", "Cart.enter Barn", "Barn.enter Cart"},
+                     {"Zone.stay Cart", "Cart.stay Zone", "Cart.stay Barn", "Barn.stay Cart"}},
+        DeliveryCase{"a later pair's hook deactivates the first pair's zone",
+                     [](auto&, SceneObject& zone, auto&, SceneObject& shed, auto&) {
+                         probe(shed).onEnter = [&zone](Volume&) { zone.setActive(false); };
+                     },
+                     {"Zone.enter Cart", "Cart.enter Zone", "Cart.enter Shed", "Shed.enter Cart",
+                      "Cart.exit Zone", "Cart.enter Barn", "Barn.enter Cart"},
+                     {"Cart.stay Shed", "Shed.stay Cart", "Cart.stay Barn", "Barn.stay Cart"}},
+        DeliveryCase{"the first hook switches a later pair's volume off and on: that pair still enters",
+                     [](auto&, SceneObject& zone, auto&, SceneObject& shed, auto&) {
+                         probe(zone).onEnter = [&shed](Volume&) {
+                             shed.getComponent<BoxVolume>()->setEnabled(false);
+                             shed.getComponent<BoxVolume>()->setEnabled(true);
+                         };
+                     },
+                     {"Zone.enter Cart", "Cart.enter Zone", "Cart.enter Shed", "Shed.enter Cart",
+                      "Cart.enter Barn", "Barn.enter Cart"},
+                     {"Zone.stay Cart", "Cart.stay Zone", "Cart.stay Shed", "Shed.stay Cart",
+                      "Cart.stay Barn", "Barn.stay Cart"}},
+        DeliveryCase{"a stay that switches a later pair's volume off and on ends it and enters it anew",
+                     [](auto&, SceneObject& zone, auto&, SceneObject& shed, auto&) {
+                         probe(zone).onStay = [&shed](Volume&) {
+                             shed.getComponent<BoxVolume>()->setEnabled(false);
+                             shed.getComponent<BoxVolume>()->setEnabled(true);
+                         };
+                     },
+                     {"Zone.enter Cart", "Cart.enter Zone", "Cart.enter Shed", "Shed.enter Cart",
+                      "Cart.enter Barn", "Barn.enter Cart"},
+                     {"Zone.stay Cart", "Cart.exit Shed", "Shed.exit Cart", "Cart.stay Zone",
+                      "Cart.enter Shed", "Shed.enter Cart", "Cart.stay Barn", "Barn.stay Cart"}},
+        DeliveryCase{"the cart's hook destroys the cart: no later pair is told, the others hear it go",
+                     [](engine::World& world, auto&, SceneObject& cart, auto&, auto&) {
+                         probe(cart).onEnter = [&world, &cart](Volume&) { world.destroy(cart); };
+                     },
+                     {"Zone.enter Cart", "Cart.enter Zone", "Zone.exit Cart"},
+                     {}}),
+    [](const auto& info) {
+        std::string out;
+        for (const char* p = info.param.name; *p; ++p)
+            out += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+        return out;
+    });
+
+// An exit delivered first may destroy what the cart is entering in the same step.
+TEST_F(Triggers, AnExitHookMayDestroyTheZoneBeingEntered) {
+    SceneObject& yard = object("Yard", vec3(10, 0, 0));
+    box(yard, vec3(2), true);
+    listen(yard);
+    enterZone();
+    probe(*zone).onExit = [this, &yard](Volume&) { world().destroy(yard); };
+    moveCart(10);
+    EXPECT_EQ(heard(), (Lines{"Zone.exit Cart", "Cart.exit Zone"}))
+        << "the yard, being destroyed, is not entered";
+    EXPECT_EQ(heard(), Lines{});
 }
 
 // ---- layers and queries ----

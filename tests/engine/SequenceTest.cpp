@@ -163,6 +163,54 @@ TEST_F(Sequences, StopSequenceEndsItAndFreesItsFrame) {
     EXPECT_EQ(w.world().runningSequenceCount(), 0u);
 }
 
+// Handles of ended sequences stay ended: the slot an ended sequence held goes to the next one
+// started, and the old handle reaches neither it nor anything else.
+TEST_F(Sequences, AnEndedSequencesHandleNeverReachesTheOneThatTakesItsPlace) {
+    const SequenceHandle done = p.startSequence(twoSteps());
+    w.frames(1);
+    ASSERT_FALSE(w.world().isSequenceRunning(done));
+    int ticks = 0;
+    SequenceHandle next = p.startSequence(ticker(ticks, "next"));
+    EXPECT_EQ(next.slot, done.slot) << "the ended sequence's slot is reused";
+    EXPECT_FALSE(next == done);
+    EXPECT_FALSE(w.world().isSequenceRunning(done));
+    SequenceHandle stale = done;
+    p.stopSequence(stale);
+    std::int64_t waitedFrame = -1;
+    bool inStep = false;
+    q.startSequence(resumeAt(waitFor(done), w.world(), waitedFrame, inStep));
+    w.frames(3);
+    EXPECT_EQ(ticks, 3) << "stopping by the old handle left the new sequence running";
+    EXPECT_TRUE(w.world().isSequenceRunning(next));
+    EXPECT_EQ(waitedFrame, 2) << "waiting for an ended sequence waits one frame, whoever holds its slot";
+    p.stopSequence(next);
+    EXPECT_FALSE(w.world().isSequenceRunning(next));
+}
+
+// Many sequences started and ended keep the table as small as the most that ran at once.
+TEST_F(Sequences, HandlesStayDistinctAcrossManyStarts) {
+    std::vector<SequenceHandle> seen;
+    for (int round = 0; round < 50; ++round) {
+        int ticks = 0;
+        SequenceHandle a = p.startSequence(ticker(ticks, "a"));
+        SequenceHandle b = p.startSequence(ticker(ticks, "b"));
+        for (const SequenceHandle& old : seen) {
+            EXPECT_FALSE(old == a);
+            EXPECT_FALSE(old == b);
+        }
+        seen.push_back(a);
+        seen.push_back(b);
+        w.frames(1);
+        p.stopSequence(a);
+        p.stopSequence(b);
+        w.frames(1);
+    }
+    for (const SequenceHandle& h : seen) {
+        EXPECT_LE(h.slot, 2u);
+        EXPECT_FALSE(w.world().isSequenceRunning(h));
+    }
+}
+
 TEST_F(Sequences, StopAllSequencesStopsOnlyThatComponentsOwn) {
     int mine1 = 0, mine2 = 0, theirs = 0;
     p.startSequence(ticker(mine1, "mine1"));
