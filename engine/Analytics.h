@@ -4,13 +4,52 @@
 
 #include "engine/Event.h"
 
-#include <nlohmann/json.hpp>
-
 #include <cstdio>
+#include <iosfwd>
 #include <string>
+#include <utility>
+#include <variant>
 #include <vector>
 
 namespace engine {
+
+// A report's field value: a whole number or a text (nothing, for a field a report lacks).
+class ReportValue {
+public:
+    ReportValue() = default;
+    ReportValue(int number) : value_(number) {}
+    ReportValue(std::string text) : value_(std::move(text)) {}
+    ReportValue(const char* text) : value_(std::string(text)) {}
+
+    bool isNumber() const { return std::holds_alternative<int>(value_); }
+    bool isText() const { return std::holds_alternative<std::string>(value_); }
+    const std::variant<std::monostate, int, std::string>& value() const { return value_; }
+    bool operator==(const ReportValue& other) const = default;
+    bool operator==(int number) const { return isNumber() && std::get<int>(value_) == number; }
+    bool operator==(const std::string& text) const {
+        return isText() && std::get<std::string>(value_) == text;
+    }
+    bool operator==(const char* text) const { return *this == std::string(text); }
+
+private:
+    std::variant<std::monostate, int, std::string> value_;
+};
+std::ostream& operator<<(std::ostream& out, const ReportValue& value);
+
+struct ReportField {
+    std::string key;
+    ReportValue value;
+};
+using ReportFields = std::vector<ReportField>;
+
+// One report as sent: its kind and its fields, in the order the report gives them.
+struct Report {
+    std::string event;
+    ReportFields fields;
+    bool contains(const std::string& key) const;
+    // Nothing when the report has no such field.
+    const ReportValue& operator[](const std::string& key) const;
+};
 
 class Analytics {
 public:
@@ -44,7 +83,7 @@ public:
     virtual void flush() {}
 
 protected:
-    virtual void send(const char* event, nlohmann::json fields) = 0;
+    virtual void send(const char* event, ReportFields fields) = 0;
 
 private:
     bool initialized_ = false;
@@ -59,7 +98,7 @@ public:
     void flush() override;
 
 protected:
-    void send(const char* event, nlohmann::json fields) override;
+    void send(const char* event, ReportFields fields) override;
 
 private:
     std::FILE* file_ = nullptr;
@@ -67,20 +106,11 @@ private:
 
 class RecordingAnalytics final : public Analytics {
 public:
-    std::vector<nlohmann::json> reports;
-    std::vector<nlohmann::json> ofKind(const std::string& event) const {
-        std::vector<nlohmann::json> out;
-        for (const auto& r : reports)
-            if (r.value("event", "") == event) out.push_back(r);
-        return out;
-    }
+    std::vector<Report> reports;
+    std::vector<Report> ofKind(const std::string& event) const;
 
 protected:
-    void send(const char* event, nlohmann::json fields) override {
-        nlohmann::json report = {{"event", event}};
-        if (fields.is_object()) report.update(fields);
-        reports.push_back(std::move(report));
-    }
+    void send(const char* event, ReportFields fields) override;
 };
 
 } // namespace engine

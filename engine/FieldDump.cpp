@@ -6,6 +6,8 @@
 #include "engine/FieldVisitor.h"
 #include "engine/SceneObject.h"
 
+#include <nlohmann/json.hpp>
+
 namespace engine {
 namespace {
 

@@ -2,7 +2,8 @@
 // scene holds at this moment, in the form a content file would give it.
 #pragma once
 
-#include <nlohmann/json.hpp>
+// The declarations only: whoever reads a dump includes the library itself.
+#include <nlohmann/json_fwd.hpp>
 
 namespace engine {
 

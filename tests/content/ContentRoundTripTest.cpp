@@ -4,6 +4,7 @@
 #include "support/HeadlessWorld.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cmath>
 
