@@ -1,10 +1,10 @@
 // Gameplay reports as the file sink writes them (one JSON object a line, its keys in order)
 // and as the recording sink keeps them for tests.
 #include "engine/Analytics.h"
+#include "support/CaseName.h"
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -18,13 +18,13 @@ namespace {
 namespace fs = std::filesystem;
 
 struct ReportCase {
-    const char* name;
+    const char* what;
     std::function<void(engine::Analytics&)> send;
     const char* line;
 };
 
 void PrintTo(const ReportCase& c, std::ostream* os) {
-    *os << c.name;
+    *os << c.what;
 }
 
 class ReportLines : public ::testing::TestWithParam<ReportCase> {
@@ -72,12 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
                    R"({"event":"item_upgraded","item":"Tractor","level":2,"where":"Farm"})"},
         ReportCase{"mission complete", [](engine::Analytics& a) { a.missionComplete("Sell 5"); },
                    R"({"event":"mission_complete","name":"Sell 5"})"}),
-    [](const auto& info) {
-        std::string out;
-        for (const char* p = info.param.name; *p; ++p)
-            out += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-        return out;
-    });
+    testing::NamedByWhat());
 
 TEST(RecordedReports, KeepTheirFieldsByNameAndLackWhatTheyWereNotGiven) {
     engine::RecordingAnalytics rec;

@@ -3,10 +3,10 @@
 // figures are chosen so every step is exact in binary (steps of 1/8 s, quarters of t).
 #include "engine/Motion.h"
 #include "EngineTestKit.h"
+#include "support/CaseName.h"
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -29,19 +29,13 @@ constexpr int kLongest = 1000;
 using Track = std::vector<vec3>;
 
 struct MotionCase {
-    const char* name;
+    const char* what;
     std::function<Track()> run;
     Track expected;
 };
 
 void PrintTo(const MotionCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
-std::string caseName(const char* name) {
-    std::string out;
-    for (const char* p = name; *p; ++p) out += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-    return out;
+    *os << c.what;
 }
 
 // A straight leg stepped the way a sequence does: one step, one placement, until done.
@@ -152,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
                        return track;
                    },
                    {{4, 0, 0}}}),
-    [](const auto& info) { return caseName(info.param.name); });
+    testing::NamedByWhat());
 
 // Turning rides on t: a straight leg turns its share of the way, an arc half on the rise and
 // the rest on the descent, towards a goal that may turn meanwhile.

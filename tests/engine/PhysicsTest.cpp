@@ -7,10 +7,10 @@
 #include "engine/BoxVolume.h"
 #include "engine/CapsuleVolume.h"
 #include "engine/SphereVolume.h"
+#include "support/CaseName.h"
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cmath>
 #include <functional>
 #include <ostream>
@@ -641,7 +641,7 @@ TEST_F(Triggers, OnlyActiveEnabledComponentsHear) {
 // looked at again before each later pair is told. The cart at the origin overlaps the zone,
 // a shed and a barn at once; by creation order the pairs go zone-cart, cart-shed, cart-barn.
 struct DeliveryCase {
-    const char* name;
+    const char* what;
     // Gets the hooks ready (and may move things); the cart then moves to the origin.
     std::function<void(engine::World&, SceneObject& zone, SceneObject& cart, SceneObject& shed,
                        SceneObject& barn)>
@@ -651,7 +651,7 @@ struct DeliveryCase {
 };
 
 void PrintTo(const DeliveryCase& c, std::ostream* os) {
-    *os << c.name;
+    *os << c.what;
 }
 
 class TriggerDelivery : public Triggers, public ::testing::WithParamInterface<DeliveryCase> {
@@ -742,12 +742,7 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      {"Zone.enter Cart", "Cart.enter Zone", "Zone.exit Cart"},
                      {}}),
-    [](const auto& info) {
-        std::string out;
-        for (const char* p = info.param.name; *p; ++p)
-            out += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-        return out;
-    });
+    testing::NamedByWhat());
 
 // An exit delivered first may destroy what the cart is entering in the same step.
 TEST_F(Triggers, AnExitHookMayDestroyTheZoneBeingEntered) {
