@@ -93,6 +93,10 @@ int runGame(const Options& options, const WindowOpener& openWindow) {
     if (!options.headless) {
         std::string error = "this build has no window; run with --headless";
         if (openWindow) window = openWindow(*world, options, error);
+        if (!window && !world->contentError().empty()) {
+            std::cerr << "farmstead: the content cannot be used: " << world->contentError() << "\n";
+            return 2;
+        }
         if (!window) {
             std::cerr << "farmstead: " << error << "\n";
             return 1;

@@ -2,36 +2,52 @@
 #include "app/GameApp.h"
 #include "platform/sdl/SdlPlatform.h"
 
+#include <cstdlib>
 #include <iostream>
 
 namespace {
 
+std::string fromEnvironment(const char* name, const char* fallback) {
+    if (const char* v = std::getenv(name); v && *v) return v;
+    return fallback;
+}
+
 // The SDL window as the game's run sees it.
 class SdlGameWindow final : public farmstead::GameWindow {
 public:
-    explicit SdlGameWindow(std::unique_ptr<engine::SdlPlatform> platform) : platform_(std::move(platform)) {}
+    explicit SdlGameWindow(std::unique_ptr<platform::SdlPlatform> platform) : platform_(std::move(platform)) {}
     void pollInput(engine::World& world) override {
         platform_->pollInput(world);
         if (onPollInput) onPollInput(world);
     }
     void draw(engine::World& world) override { platform_->draw(world); }
     int run(engine::World& world, std::optional<double> seconds, const std::function<bool()>& stop) override {
-        return platform_->run(world, seconds, stop);
+        const int status = platform_->run(world, seconds, stop);
+        if (status != 0) std::cerr << "farmstead: " << platform_->failure() << "\n";
+        return status;
     }
     long framesDrawn() const override { return platform_->framesDrawn(); }
 
 private:
-    std::unique_ptr<engine::SdlPlatform> platform_;
+    std::unique_ptr<platform::SdlPlatform> platform_;
 };
 
 std::unique_ptr<farmstead::GameWindow> openWindow(engine::World& world, const farmstead::Options& options,
                                                   std::string& error) {
-    engine::SdlSettings settings;
+    platform::SdlSettings settings;
+    // $FARMSTEAD_FONT, $FARMSTEAD_SHADERS and $FARMSTEAD_MSAA stand in for what the build chose.
+    settings.fontFile = fromEnvironment("FARMSTEAD_FONT", FARMSTEAD_FONT_FILE);
+    settings.shaderFolder = fromEnvironment("FARMSTEAD_SHADERS", FARMSTEAD_SHADER_DIR);
+    if (const char* msaa = std::getenv("FARMSTEAD_MSAA"); msaa && *msaa) settings.samples = std::atoi(msaa);
     settings.screenshotFile = options.screenshotFile;
     settings.screenshotAfter = options.screenshotAfter;
     settings.profile = options.profile;
-    auto platform = engine::SdlPlatform::open(world, settings, error);
-    if (!platform) return nullptr;
+    auto platform = platform::SdlPlatform::open(world, settings, error);
+    if (!platform) {
+        if (error.find(settings.fontFile) != std::string::npos)
+            error += " (install fonts-dejavu-core, or set FARMSTEAD_FONT)";
+        return nullptr;
+    }
     return std::make_unique<SdlGameWindow>(std::move(platform));
 }
 

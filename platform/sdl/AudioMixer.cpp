@@ -8,13 +8,16 @@
 #include <algorithm>
 #include <cmath>
 
-namespace engine {
+namespace platform {
 
-AudioMixer::AudioMixer(int sampleRate) : synth_(sampleRate) {
+using namespace engine;
+
+AudioMixer::AudioMixer(const Catalogue& catalogue, int sampleRate)
+    : catalogue_(&catalogue), synth_(catalogue, sampleRate) {
 }
 
 void AudioMixer::prepareKnownClips() {
-    for (const std::string& name : SoundSynth::knownClips()) sound(name);
+    for (const auto& [name, recipe] : catalogue_->sounds()) sound(name);
 }
 
 std::shared_ptr<const std::vector<float>> AudioMixer::sound(const std::string& clipName) {
@@ -137,4 +140,4 @@ void AudioMixer::mix(float* out, int frames) {
     }
 }
 
-} // namespace engine
+} // namespace platform

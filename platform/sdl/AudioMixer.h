@@ -14,14 +14,22 @@
 #include <vector>
 
 namespace engine {
-
 class World;
+}
+
+namespace platform {
+
+using engine::World;
+
+using engine::AudioPlayer;
+using engine::PlayRecord;
+using engine::Ref;
 
 class AudioMixer {
 public:
-    explicit AudioMixer(int sampleRate = 48000);
+    explicit AudioMixer(const Catalogue& catalogue, int sampleRate = 48000);
 
-    // Makes every sound the game names in advance (the device has not started yet).
+    // Makes every sound of the catalogue in advance (the device has not started yet).
     void prepareKnownClips();
     void update(World& world);
     // Adds the next `frames` stereo frames (interleaved left, right) into `out`, which the
@@ -31,6 +39,7 @@ public:
     // While paused (the game is in the background) nothing is mixed and positions hold.
     void setPaused(bool paused) { paused_ = paused; }
     int sampleRate() const { return synth_.sampleRate(); }
+    const SoundSynth& synth() const { return synth_; }
     std::size_t voiceCount() const { return voices_.size(); }
     // The samples of a clip's sound, made on first use.
     std::shared_ptr<const std::vector<float>> sound(const std::string& clipName);
@@ -59,6 +68,7 @@ private:
     Voice* ownVoice(const AudioPlayer* owner);
     void stopOwnVoice(const AudioPlayer* owner);
 
+    const Catalogue* catalogue_;
     SoundSynth synth_;
     std::map<std::string, std::shared_ptr<const std::vector<float>>> sounds_;
     std::map<const AudioPlayer*, Tracked> tracked_;
@@ -66,4 +76,4 @@ private:
     bool paused_ = false;
 };
 
-} // namespace engine
+} // namespace platform

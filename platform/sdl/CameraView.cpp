@@ -6,7 +6,9 @@
 
 #include <cmath>
 
-namespace engine {
+namespace platform {
+
+using namespace engine;
 
 CameraView CameraView::of(const Camera& camera, int width, int height) {
     CameraView v;
@@ -70,4 +72,4 @@ bool CameraView::mayShow(vec3 centre, float radius) const {
     return std::abs(clip.x / w) <= 1.0f + r / aspect + 0.1f && std::abs(clip.y / w) <= 1.0f + r + 0.1f;
 }
 
-} // namespace engine
+} // namespace platform

@@ -7,7 +7,11 @@
 
 #include <optional>
 
-namespace engine {
+namespace platform {
+
+using engine::vec2;
+using engine::vec3;
+using engine::Camera;
 
 struct CameraView {
     glm::mat4 worldToClip{1.0f};
@@ -28,4 +32,4 @@ struct CameraView {
     bool mayShow(vec3 centre, float radius) const;
 };
 
-} // namespace engine
+} // namespace platform

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 
-namespace engine {
+namespace platform {
+
+using namespace engine;
 
 CanvasFit CanvasFit::forScreen(int width, int height) {
     CanvasFit fit;
@@ -16,4 +18,4 @@ CanvasFit CanvasFit::forScreen(int width, int height) {
     return fit;
 }
 
-} // namespace engine
+} // namespace platform

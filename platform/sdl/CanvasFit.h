@@ -4,7 +4,9 @@
 
 #include "engine/Math.h"
 
-namespace engine {
+namespace platform {
+
+using engine::vec2;
 
 struct CanvasFit {
     float scale = 1.0f; // screen pixels per canvas unit
@@ -18,4 +20,4 @@ struct CanvasFit {
     vec2 toCanvas(vec2 screenPoint) const { return (screenPoint - offset) / scale; }
 };
 
-} // namespace engine
+} // namespace platform

@@ -8,7 +8,9 @@
 #include <fstream>
 #include <iterator>
 
-namespace engine {
+namespace platform {
+
+using namespace engine;
 
 namespace {
 
@@ -40,7 +42,7 @@ FontAtlas::~FontAtlas() = default;
 std::unique_ptr<FontAtlas> FontAtlas::load(const std::string& path, std::string& error) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        error = "the font " + path + " cannot be read (install fonts-dejavu-core, or set FARMSTEAD_FONT)";
+        error = "the font " + path + " cannot be read";
         return nullptr;
     }
     std::unique_ptr<FontAtlas> atlas(new FontAtlas());
@@ -188,4 +190,4 @@ void FontAtlas::layoutLine(std::string_view line, float size, vec2 origin,
     }
 }
 
-} // namespace engine
+} // namespace platform

@@ -10,7 +10,9 @@
 #include <string_view>
 #include <vector>
 
-namespace engine {
+namespace platform {
+
+using engine::vec2;
 
 struct GlyphQuad {
     vec2 min, max;     // pixels, origin bottom left
@@ -63,4 +65,4 @@ private:
     float ascent_ = 0, descent_ = 0, lineHeight_ = 0, fieldRange_ = 0;
 };
 
-} // namespace engine
+} // namespace platform

@@ -4,7 +4,8 @@
 #include <algorithm>
 #include <cstdio>
 
-namespace engine {
+namespace platform {
+
 
 std::string FrameStats::report() const {
     std::string out;
@@ -45,4 +46,4 @@ std::string FrameStats::report() const {
     return out;
 }
 
-} // namespace engine
+} // namespace platform

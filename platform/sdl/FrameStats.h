@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace engine {
+namespace platform {
 
 struct FrameSample {
     double updateMs = 0; // the world's frame, input and game code
@@ -27,4 +27,4 @@ private:
     std::map<std::string, std::vector<FrameSample>> samples_;
 };
 
-} // namespace engine
+} // namespace platform

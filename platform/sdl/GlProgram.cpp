@@ -8,7 +8,8 @@
 #include <sstream>
 #include <vector>
 
-namespace engine {
+namespace platform {
+
 
 namespace {
 
@@ -101,4 +102,4 @@ void GlProgram::use() const {
     glUseProgram(id_);
 }
 
-} // namespace engine
+} // namespace platform

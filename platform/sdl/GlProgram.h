@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-namespace engine {
+namespace platform {
 
 class GlProgram {
 public:
@@ -27,4 +27,4 @@ private:
     unsigned id_ = 0;
 };
 
-} // namespace engine
+} // namespace platform

@@ -1,7 +1,9 @@
 // A new play shows as a higher play count, of particles or of clips.
 #include "platform/sdl/PlayTracker.h"
 
-namespace engine {
+namespace platform {
+
+using namespace engine;
 
 double PlayTracker::since(const Handled& target, std::uint64_t plays, double now) {
     auto [it, fresh] = entries_.try_emplace(&target);
@@ -31,4 +33,4 @@ void PlayTracker::prune() {
     }
 }
 
-} // namespace engine
+} // namespace platform

@@ -8,7 +8,12 @@
 #include <cstdint>
 #include <map>
 
-namespace engine {
+namespace platform {
+
+using engine::ClipPlayer;
+using engine::ParticleEffect;
+using engine::RefBase;
+using engine::Handled;
 
 class PlayTracker {
 public:
@@ -29,4 +34,4 @@ private:
     std::map<const Handled*, Entry> entries_;
 };
 
-} // namespace engine
+} // namespace platform

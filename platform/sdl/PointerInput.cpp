@@ -7,7 +7,9 @@
 
 #include <algorithm>
 
-namespace engine {
+namespace platform {
+
+using namespace engine;
 
 namespace {
 
@@ -20,8 +22,8 @@ Button* buttonOf(Component* hit) {
 } // namespace
 
 Joystick* PointerInput::joystick(World& world) {
-    SceneObject* o = world.findByTag("Joystick");
-    auto* j = o ? o->getComponent<Joystick>() : nullptr;
+    // The scene's one on-screen stick, wherever it sits.
+    auto* j = world.findFirst<Joystick>();
     return j && j->isActivated() ? j : nullptr;
 }
 
@@ -99,4 +101,4 @@ const Button* PointerInput::heldButton() const {
     return nullptr;
 }
 
-} // namespace engine
+} // namespace platform

@@ -14,8 +14,17 @@
 #include <vector>
 
 namespace engine {
-
 class World;
+}
+
+namespace platform {
+
+using engine::World;
+
+using engine::vec2;
+using engine::Button;
+using engine::Joystick;
+using engine::Ref;
 
 class PointerInput {
 public:
@@ -49,4 +58,4 @@ private:
     bool keyboardSteering_ = false;
 };
 
-} // namespace engine
+} // namespace platform

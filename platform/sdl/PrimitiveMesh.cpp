@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
-namespace engine {
+namespace platform {
+
+using namespace engine;
 
 namespace {
 
@@ -155,4 +157,4 @@ vec3 PrimitiveMesh::capsulePoint(vec4 v, vec3 size) {
     return {v.x, v.w * (0.5f - k) + v.y * k, v.z};
 }
 
-} // namespace engine
+} // namespace platform

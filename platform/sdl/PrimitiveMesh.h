@@ -6,7 +6,11 @@
 
 #include <vector>
 
-namespace engine {
+namespace platform {
+
+using engine::vec3;
+using engine::vec4;
+using engine::Primitive;
 
 // The ring's hole, as a fraction of its outer radius.
 inline constexpr float kRingInnerRadius = 0.78f;
@@ -21,4 +25,4 @@ struct PrimitiveMesh {
     static vec3 capsulePoint(vec4 vertex, vec3 size);
 };
 
-} // namespace engine
+} // namespace platform

@@ -15,7 +15,9 @@
 #include <cmath>
 #include <cstdint>
 
-namespace engine {
+namespace platform {
+
+using namespace engine;
 
 namespace {
 
@@ -23,6 +25,7 @@ struct Walker {
     SceneDrawList& list;
     const CameraView& view;
     PlayTracker& plays;
+    const Catalogue& catalogue;
     double now;
     std::vector<std::pair<float, MeshInstance>> planes, rings;
 
@@ -34,7 +37,7 @@ struct Walker {
                                 glm::scale(glm::mat4(1.0f), t.localScale());
         glm::mat4 world = parent * local;
         if (auto* figure = o.getComponent<AnimationController>(); figure && figure->isActivated())
-            world = world * FigurePose::of(*figure, now);
+            world = world * FigurePose::of(catalogue, *figure, now);
         for (const auto& c : o.components()) {
             if (!c->isActivated()) continue;
             if (auto* r = dynamic_cast<MeshRenderer*>(c.get()))
@@ -59,7 +62,10 @@ struct Walker {
             return;
         }
         const auto kind = static_cast<std::size_t>(r.mesh);
-        if (r.mesh == Primitive::Ring) m.params.x = std::clamp(r.getFloat("_Arc2", 1.0f), 0.0f, 1.0f);
+        if (r.mesh == Primitive::Ring) {
+            const float arc = r.getFloat(catalogue.ringFillParameter(), 1.0f);
+            m.params.x = std::isfinite(arc) ? std::clamp(arc, 0.0f, 1.0f) : 1.0f;
+        }
         if (r.mesh == Primitive::Capsule) {
             const float width = std::max(glm::length(ax), glm::length(az)), height = glm::length(ay);
             m.params.y = height > kEpsilon ? std::min(0.5f, 0.5f * width / height) : 0.5f;
@@ -147,9 +153,9 @@ void SceneDrawList::clear() {
     culled = 0;
 }
 
-void SceneDrawList::gather(World& world, const CameraView& view, PlayTracker& plays) {
+void SceneDrawList::gather(World& world, const CameraView& view, PlayTracker& plays, const Catalogue& catalogue) {
     clear();
-    Walker w{*this, view, plays, world.time().gameSeconds, {}, {}};
+    Walker w{*this, view, plays, catalogue, world.time().gameSeconds, {}, {}};
     for (Scene* scene : {&world.activeScene(), &world.persistentScene()})
         for (Transform* root : scene->roots()) w.visit(*root, glm::mat4(1.0f));
     // Lowest first; pieces at one height keep their order in the scene.
@@ -167,4 +173,4 @@ std::size_t SceneDrawList::instanceCount() const {
     return n;
 }
 
-} // namespace engine
+} // namespace platform

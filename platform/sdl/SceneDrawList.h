@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/sdl/CameraView.h"
+#include "platform/sdl/Catalogue.h"
 
 #include "engine/MeshRenderer.h"
 
@@ -11,9 +12,16 @@
 #include <vector>
 
 namespace engine {
+class World;
+}
+
+namespace platform {
+
+using engine::Color;
+using engine::vec3;
+using engine::vec4;
 
 class PlayTracker;
-class World;
 
 struct MeshInstance {
     glm::mat4 model{1.0f}; // unit mesh to world: the object's transform, then offset and size
@@ -43,7 +51,8 @@ struct SceneDrawList {
     std::size_t culled = 0;
 
     void clear();
-    void gather(World& world, const CameraView& view, PlayTracker& plays);
+    // Figures are posed and rings filled as the catalogue says.
+    void gather(engine::World& world, const CameraView& view, PlayTracker& plays, const Catalogue& catalogue);
     std::size_t instanceCount() const;
 
     // A world label's em in world units for a font size (100 is one unit, then the object's scale).
@@ -52,4 +61,4 @@ struct SceneDrawList {
     static constexpr float kGroundHeight = 0.1f;
 };
 
-} // namespace engine
+} // namespace platform

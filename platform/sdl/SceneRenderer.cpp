@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <cstdint>
 
-namespace engine {
+namespace platform {
+
+using namespace engine;
 
 namespace {
 
@@ -152,4 +154,4 @@ int SceneRenderer::draw(const SceneDrawList& list, const CameraView& view, Color
     return calls;
 }
 
-} // namespace engine
+} // namespace platform

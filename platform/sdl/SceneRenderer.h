@@ -10,7 +10,10 @@
 #include <filesystem>
 #include <string>
 
-namespace engine {
+namespace platform {
+
+using engine::Color;
+using engine::Primitive;
 
 class SceneRenderer {
 public:
@@ -39,4 +42,4 @@ private:
     int worldToClip_ = -1, toLight_ = -1, toCamera_ = -1, screen_ = -1, backgroundColor_ = -1;
 };
 
-} // namespace engine
+} // namespace platform

@@ -7,7 +7,8 @@
 #include <cstring>
 #include <vector>
 
-namespace engine {
+namespace platform {
+
 
 bool Screenshot::write(const std::string& path, int width, int height, std::string& error) {
     if (width <= 0 || height <= 0) {
@@ -31,4 +32,4 @@ bool Screenshot::write(const std::string& path, int width, int height, std::stri
     return true;
 }
 
-} // namespace engine
+} // namespace platform

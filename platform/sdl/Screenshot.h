@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace engine {
+namespace platform {
 
 class Screenshot {
 public:
@@ -12,4 +12,4 @@ public:
     static bool write(const std::string& path, int width, int height, std::string& error);
 };
 
-} // namespace engine
+} // namespace platform

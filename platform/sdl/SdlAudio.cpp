@@ -9,7 +9,9 @@
 #include <cstring>
 #include <string>
 
-namespace engine {
+namespace platform {
+
+using namespace engine;
 
 namespace {
 
@@ -85,4 +87,4 @@ void SdlAudio::callback(void* self, std::uint8_t* stream, int bytes) {
     audio->mixer_.mix(reinterpret_cast<float*>(stream), bytes / static_cast<int>(2 * sizeof(float)));
 }
 
-} // namespace engine
+} // namespace platform

@@ -7,13 +7,18 @@
 #include <cstdint>
 
 namespace engine {
-
 class Log;
 class World;
+}
+
+namespace platform {
+
+using engine::Log;
+using engine::World;
 
 class SdlAudio {
 public:
-    SdlAudio() = default;
+    explicit SdlAudio(const Catalogue& catalogue) : mixer_(catalogue) {}
     ~SdlAudio();
     SdlAudio(const SdlAudio&) = delete;
     SdlAudio& operator=(const SdlAudio&) = delete;
@@ -33,4 +38,4 @@ private:
     std::uint32_t device_ = 0;
 };
 
-} // namespace engine
+} // namespace platform

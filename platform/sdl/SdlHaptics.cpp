@@ -9,7 +9,9 @@
 #include <cmath>
 #include <string>
 
-namespace engine {
+namespace platform {
+
+using namespace engine;
 
 SdlHaptics::~SdlHaptics() {
     if (haptic_) SDL_HapticClose(haptic_);
@@ -80,4 +82,4 @@ void SdlHaptics::play(const HapticPulse& pulse) {
     }
 }
 
-} // namespace engine
+} // namespace platform

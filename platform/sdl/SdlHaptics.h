@@ -10,8 +10,15 @@ struct _SDL_Haptic;
 struct _SDL_GameController;
 
 namespace engine {
-
 class Log;
+}
+
+namespace platform {
+
+using engine::Log;
+
+using engine::HapticsBackend;
+using engine::HapticPulse;
 
 struct Rumble {
     float strength = 0; // 0..1
@@ -41,4 +48,4 @@ private:
     bool initialised_ = false;
 };
 
-} // namespace engine
+} // namespace platform

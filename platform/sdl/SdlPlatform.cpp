@@ -21,20 +21,17 @@
 #include <cctype>
 #include <cstdlib>
 #include <iostream>
+#include <sstream>
 
-namespace engine {
+namespace platform {
+
+using namespace engine;
 
 namespace {
 
 constexpr double kFrameSeconds = 1.0 / 60.0;
 // Frames that take this long on average need no sleep to hold 60 a second.
 constexpr double kBusySeconds = 0.015;
-
-std::string fromEnvironment(const char* name, const std::string& given, const char* fallback) {
-    if (!given.empty()) return given;
-    if (const char* v = std::getenv(name); v && *v) return v;
-    return fallback;
-}
 
 double nowSeconds() {
     return static_cast<double>(SDL_GetPerformanceCounter()) /
@@ -49,20 +46,26 @@ std::string keyName(SDL_Keycode key) {
 
 } // namespace
 
-SdlPlatform::SdlPlatform(World& world, SdlSettings settings) : world_(world), settings_(std::move(settings)) {
+SdlPlatform::SdlPlatform(World& world, SdlSettings settings, Catalogue catalogue)
+    : world_(world), settings_(std::move(settings)), catalogue_(std::move(catalogue)), uiList_(catalogue_) {
 }
 
 std::unique_ptr<SdlPlatform> SdlPlatform::open(World& world, const SdlSettings& settings,
                                                std::string& error) {
-    std::unique_ptr<SdlPlatform> p(new SdlPlatform(world, settings));
+    // The catalogue is content: a fault in it is the content's, found before a window opens.
+    auto catalogue = Catalogue::load(world.contentRoot(), error);
+    if (!catalogue) {
+        world.reportContentError(error);
+        return nullptr;
+    }
+    std::unique_ptr<SdlPlatform> p(new SdlPlatform(world, settings, std::move(*catalogue)));
     if (!p->start(error)) return nullptr;
     return p;
 }
 
 bool SdlPlatform::start(std::string& error) {
-    const std::string fontFile = fromEnvironment("FARMSTEAD_FONT", settings_.fontFile, FARMSTEAD_FONT_FILE);
-    const std::filesystem::path shaders =
-        fromEnvironment("FARMSTEAD_SHADERS", settings_.shaderFolder.string(), FARMSTEAD_SHADER_DIR);
+    const std::string& fontFile = settings_.fontFile;
+    const std::filesystem::path& shaders = settings_.shaderFolder;
 
     // SDL would try every kind of display and each failure prints lines of its own (Wayland's
     // about XDG_RUNTIME_DIR): without a display named, the game's own message is enough. A
@@ -98,9 +101,8 @@ bool SdlPlatform::start(std::string& error) {
 
     // Four samples smooth the figures' edges on a graphics card. A software renderer (Mesa's
     // llvmpipe, as in CI) would spend a third of its frame on them and miss 60 frames a
-    // second, so it does without; FARMSTEAD_MSAA=<samples> decides instead.
-    const char* msaa = std::getenv("FARMSTEAD_MSAA");
-    const int askedSamples = msaa && *msaa ? std::clamp(std::atoi(msaa), 0, 16) : -1;
+    // second, so it does without, unless the settings ask for a number of samples.
+    const int askedSamples = settings_.samples >= 0 ? std::clamp(settings_.samples, 0, 16) : -1;
     if (!createWindow(askedSamples > 0 ? askedSamples : 0)) {
         error = std::string("cannot open a window with OpenGL 3.3 (") + SDL_GetError() +
                 "); run with --headless to play without one";
@@ -130,9 +132,9 @@ bool SdlPlatform::start(std::string& error) {
     scene_ = std::make_unique<SceneRenderer>();
     if (!scene_->init(shaders, error)) return false;
     ui_ = std::make_unique<UiRenderer>();
-    if (!ui_->init(shaders, *font_, error)) return false;
+    if (!ui_->init(shaders, *font_, catalogue_, error)) return false;
 
-    audio_ = std::make_unique<SdlAudio>();
+    audio_ = std::make_unique<SdlAudio>(catalogue_);
     audio_->open(world_.log());
     haptics_ = std::make_unique<SdlHaptics>();
     haptics_->open(world_.log());
@@ -159,7 +161,7 @@ bool SdlPlatform::createWindow(int samples) {
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, tries > 0 ? 1 : 0);
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, tries);
-        window_ = SDL_CreateWindow("Farmstead", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+        window_ = SDL_CreateWindow(catalogue_.windowTitle().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    std::max(settings_.width, 64), std::max(settings_.height, 64),
                                    SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
                                        SDL_WINDOW_HIDDEN);
@@ -313,7 +315,7 @@ void SdlPlatform::draw(World& world) {
     Camera* camera = Camera::main(world);
     const CameraView view = camera ? CameraView::of(*camera, w, h) : CameraView{};
     if (camera) {
-        sceneList_.gather(world, view, plays_);
+        sceneList_.gather(world, view, plays_, catalogue_);
         calls += scene_->draw(sceneList_, view, camera->background);
     } else {
         sceneList_.clear();
@@ -324,9 +326,7 @@ void SdlPlatform::draw(World& world) {
     if (camera) uiList_.gatherWorldLabels(sceneList_.labels, view, *font_);
     const CanvasFit fit = CanvasFit::forScreen(w, h);
     uiList_.gatherCanvases(world, fit, *font_, plays_, pointer_.heldButton());
-    if (SceneObject* o = world.findByTag("Joystick"))
-        if (auto* stick = o->getComponent<Joystick>(); stick && stick->isActivated())
-            uiList_.joystick(*stick);
+    if (auto* stick = world.findFirst<Joystick>(); stick && stick->isActivated()) uiList_.joystick(*stick);
     calls += ui_->draw(uiList_, vec2(static_cast<float>(w), static_cast<float>(h)));
     if (world.time().frames % 120 == 0) plays_.prune();
 
@@ -366,7 +366,7 @@ int SdlPlatform::run(World& world, std::optional<double> seconds, const std::fun
         }
         if (stop && stop()) break;
         if (!screenshotError_.empty()) {
-            std::cerr << "farmstead: " << screenshotError_ << "\n";
+            failure_ = screenshotError_;
             return 1;
         }
         if (screenshotTaken_) break;
@@ -387,11 +387,13 @@ int SdlPlatform::run(World& world, std::optional<double> seconds, const std::fun
     }
     if (settings_.profile) std::cout << stats_.report();
     if (screenshotDue_ && !quit_) {
-        std::cerr << "farmstead: no screenshot was written: the run ended after " << elapsed_
-                  << " s, before the " << settings_.screenshotAfter << " s of --after\n";
+        std::ostringstream why;
+        why << "no screenshot was written: the run ended after " << elapsed_ << " s, before the "
+            << settings_.screenshotAfter << " s it was due";
+        failure_ = why.str();
         return 1;
     }
     return 0;
 }
 
-} // namespace engine
+} // namespace platform

@@ -4,6 +4,7 @@
 // through SDL haptics. Focus and minimising reach the game's focus and pause hooks.
 #pragma once
 
+#include "platform/sdl/Catalogue.h"
 #include "platform/sdl/FrameStats.h"
 #include "platform/sdl/PlayTracker.h"
 #include "platform/sdl/PointerInput.h"
@@ -22,19 +23,28 @@ union SDL_Event;
 struct SDL_Window;
 
 namespace engine {
+class World;
+}
+
+namespace platform {
+
+using engine::World;
+
+using engine::vec2;
+using engine::Platform;
 
 class FontAtlas;
 class SceneRenderer;
 class SdlAudio;
 class SdlHaptics;
 class UiRenderer;
-class World;
 
 struct SdlSettings {
     int width = 540; // window size in screen points; the canvas is fitted inside
     int height = 960;
-    std::string fontFile;               // empty: $FARMSTEAD_FONT, else the game's default font
-    std::filesystem::path shaderFolder; // empty: $FARMSTEAD_SHADERS, else the game's shaders
+    std::string fontFile;               // the interface font (a TrueType file)
+    std::filesystem::path shaderFolder; // the folder of the window's shaders
+    int samples = -1;                   // per pixel; -1: four on a graphics card, none in software
     std::string screenshotFile;         // written after `screenshotAfter` game seconds, then the run ends
     double screenshotAfter = 0.0;
     bool profile = false; // frame times and draw calls are kept for profileReport()
@@ -42,8 +52,9 @@ struct SdlSettings {
 
 class SdlPlatform final : public Platform {
 public:
-    // Null with `error` set when there is no display, no OpenGL 3.3, no font or a shader
-    // that does not compile; each message says which.
+    // Null with `error` set when the content's catalogue cannot be used (also reported to the
+    // world as a content error, before any window opens), or there is no display, no OpenGL
+    // 3.3, no font or a shader that does not compile; each message says which.
     static std::unique_ptr<SdlPlatform> open(World& world, const SdlSettings& settings, std::string& error);
     ~SdlPlatform() override;
     SdlPlatform(const SdlPlatform&) = delete;
@@ -54,14 +65,15 @@ public:
 
     // Frames until the window closes, `seconds` game seconds pass, the screenshot is written
     // or `stop` says so. While a screenshot is due every frame is 1/60 s of game time, however
-    // long it took, so the picture is the same on every machine. Returns 0, or 1 (after a
-    // message on stderr) when the screenshot could not be written.
+    // long it took, so the picture is the same on every machine. Returns 0, or 1 when the
+    // screenshot could not be written (failure() says why).
     int run(World& world, std::optional<double> seconds, const std::function<bool()>& stop);
     long framesDrawn() const { return framesDrawn_; }
+    const std::string& failure() const { return failure_; }
     std::string profileReport() const { return stats_.report(); }
 
 private:
-    SdlPlatform(World& world, SdlSettings settings);
+    SdlPlatform(World& world, SdlSettings settings, Catalogue catalogue);
     bool start(std::string& error);
     bool createWindow(int samples);
     void destroyWindow();
@@ -71,6 +83,7 @@ private:
 
     World& world_;
     SdlSettings settings_;
+    Catalogue catalogue_;
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     std::unique_ptr<FontAtlas> font_;
@@ -90,10 +103,11 @@ private:
     bool screenshotDue_ = false;
     bool screenshotTaken_ = false;
     std::string screenshotError_;
+    std::string failure_;
     double elapsed_ = 0.0;
     double busySeconds_ = 0.0; // how long a frame takes with its swap, smoothed
     long framesDrawn_ = 0;
     FrameSample sample_;
 };
 
-} // namespace engine
+} // namespace platform

@@ -1,27 +1,31 @@
-// The game's sounds, made from oscillators and noise when the game starts, so no audio file
-// ships: a blip per game event and a gentle music loop. Mono float samples in -1..1.
+// Sounds made from the catalogue's recipes (enveloped tones and filtered noise) when the
+// window opens, so no audio file ships. Mono float samples in -1..1.
 #pragma once
+
+#include "platform/sdl/Catalogue.h"
 
 #include <string>
 #include <vector>
 
-namespace engine {
+namespace platform {
 
 class SoundSynth {
 public:
-    explicit SoundSynth(int sampleRate = 48000) : sampleRate_(sampleRate > 0 ? sampleRate : 48000) {}
+    explicit SoundSynth(const Catalogue& catalogue, int sampleRate = 48000)
+        : catalogue_(&catalogue), sampleRate_(sampleRate > 0 ? sampleRate : 48000) {}
 
     int sampleRate() const { return sampleRate_; }
-    // The sound for a clip name. The names the game's sound manager uses each get their own
-    // sound; any other name gets a short blip of its own pitch, so nothing plays silence.
+    // The sound for a clip name: its recipe, or for a name the catalogue has no sound for a
+    // short blip of its own pitch, so nothing plays silence.
     std::vector<float> synthesize(const std::string& clipName) const;
-    // Seconds the sound of this name lasts (the music is one seamless loop of this length).
-    static double lengthOf(const std::string& clipName);
-    // The clip names with a sound of their own, music included.
-    static const std::vector<std::string>& knownClips();
+    // Seconds the sound of this name lasts (a looping one is one seamless loop of this length).
+    double lengthOf(const std::string& clipName) const;
+    // The recipe's sound, whatever the catalogue it comes from.
+    static std::vector<float> make(const SoundRecipe& recipe, int sampleRate);
 
 private:
+    const Catalogue* catalogue_;
     int sampleRate_;
 };
 
-} // namespace engine
+} // namespace platform

@@ -1,6 +1,7 @@
-// Canvas layout comes from UiRect boxes; on top of them the platform poses what the clip
-// players name (a selected farm button grows, the cloud curtain sweeps across) and what the
-// finger does (a held button dips), and dims buttons that cannot be pressed.
+// Canvas layout comes from UiRect boxes; on top of them the window poses what the clip
+// players play, as the catalogue's clip looks say (a widget grows or lights up, a curtain
+// sweeps across), and what the finger does (a held button dips), and dims buttons that
+// cannot be pressed.
 #include "platform/sdl/UiDrawList.h"
 
 #include "platform/sdl/FontAtlas.h"
@@ -12,10 +13,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
-#include <sstream>
+namespace platform {
 
-namespace engine {
+using namespace engine;
 
 namespace {
 
@@ -44,53 +44,42 @@ float smooth(float t) {
     return t * t * (3.0f - 2.0f * t);
 }
 
-bool contains(const std::string& s, const char* part) {
-    return s.find(part) != std::string::npos;
+float eased(ClipLook::Ease ease, float t) {
+    switch (ease) {
+    case ClipLook::Ease::Smooth:
+        return smooth(t);
+    case ClipLook::Ease::Back:
+        return easeOutBack(t);
+    case ClipLook::Ease::Linear:
+        break;
+    }
+    return t;
 }
 
-// What a clip player's current clip does to its widget. The clip names are the ones the
-// game's content uses for its interface animations.
+// What a clip player's current clip does to its widget: the scale and highlight run over the
+// clip and hold their end values once it has played; a sweep shows only while it plays.
 struct ClipPose {
     float scale = 1.0f;
     float highlight = 0.0f;
-    bool curtain = false;
-    bool curtainToLeft = false;
+    const ClipLook* sweep = nullptr;
     float progress = 0.0f;
 };
 
-ClipPose poseOf(const ClipPlayer& player, double since) {
+ClipPose poseOf(const Catalogue& catalogue, const ClipPlayer& player, double since) {
     ClipPose pose;
     const std::string& clip = player.current();
     if (clip.empty()) return pose;
+    const ClipLook* look = catalogue.clipLook(clip);
+    if (!look) return pose;
     const bool playing = player.isPlaying();
     const float t =
         player.clipLength > 0 ? std::clamp(static_cast<float>(since) / player.clipLength, 0.0f, 1.0f) : 1.0f;
     pose.progress = playing ? t : 1.0f;
-    if (contains(clip, "UnSelected")) {
-        pose.scale = playing ? 1.12f - 0.12f * smooth(t) : 1.0f;
-    } else if (contains(clip, "Selected")) {
-        pose.scale = playing ? 1.0f + 0.12f * easeOutBack(t) : 1.12f;
-        pose.highlight = playing ? t : 1.0f;
-    } else if (contains(clip, "CloudAni") && playing) {
-        pose.curtain = true;
-        pose.curtainToLeft = contains(clip, "RightToLeft");
-    }
+    const float k = eased(look->ease, pose.progress);
+    pose.scale = look->scaleFrom + (look->scaleTo - look->scaleFrom) * k;
+    pose.highlight = look->highlightFrom + (look->highlightTo - look->highlightFrom) * pose.progress;
+    if (look->sweep && playing) pose.sweep = look;
     return pose;
-}
-
-bool hasShadow(Sprite s) {
-    switch (s) {
-    case Sprite::Panel:
-    case Sprite::FarmButton:
-    case Sprite::Gear:
-    case Sprite::Income:
-    case Sprite::Close:
-    case Sprite::SwitchKnob:
-    case Sprite::StickKnob:
-        return true;
-    default:
-        return false;
-    }
 }
 
 float luminance(Color c) {
@@ -110,6 +99,7 @@ std::vector<std::string_view> lines(std::string_view text) {
 
 struct CanvasWalker {
     UiDrawList& list;
+    const Catalogue& catalogue;
     const CanvasFit& fit;
     const FontAtlas& font;
     PlayTracker& plays;
@@ -124,7 +114,7 @@ struct CanvasWalker {
             vec2 scale = vec2(t.localScale());
             ClipPose clip;
             if (auto* player = o.getComponent<ClipPlayer>()) {
-                clip = poseOf(*player, plays.sinceClipPlay(*player, now));
+                clip = poseOf(catalogue, *player, plays.sinceClipPlay(*player, now));
                 scale *= clip.scale;
             }
             auto* button = o.getComponent<Button>();
@@ -132,7 +122,7 @@ struct CanvasWalker {
             if (scale != vec2(1.0f)) pose = pose.scaledAbout(box.centre(), scale);
             if (button && button->isActivated() && !button->interactable) pose.dim *= 0.75f;
             draw(o, box, pose, clip);
-            if (clip.curtain) curtain(clip);
+            if (clip.sweep) curtain(clip);
         }
         for (Transform* child : t.children()) visit(*child, pose);
     }
@@ -144,7 +134,7 @@ struct CanvasWalker {
             if (auto* image = dynamic_cast<Image*>(c.get())) {
                 Color color = image->color;
                 color = Color(vec3(color) * pose.dim, color.w);
-                list.sprite(UiDrawList::spriteOf(image->sprite), min, max, color, image->fillAmount,
+                list.sprite(catalogue.sprite(image->sprite), min, max, color, image->fillAmount,
                             clip.highlight);
             } else if (auto* label = dynamic_cast<TextLabel*>(c.get()); label && !label->world) {
                 Color color(vec3(label->color) * pose.dim, label->color.w);
@@ -154,24 +144,27 @@ struct CanvasWalker {
         }
     }
 
-    // A bank of cloud that crosses the whole screen, covering it halfway through.
+    // A bank of puffs that crosses the whole screen, covering it halfway through.
     void curtain(const ClipPose& clip) {
+        const ClipLook& look = *clip.sweep;
+        const SpriteRecipe& body = catalogue.sprite(look.sweepBody);
+        const SpriteRecipe& puff = catalogue.sprite(look.sweepPuff);
         const vec2 s = fit.screen;
         const float from = s.x * 0.5f + s.x * 1.7f, to = s.x * 0.5f - s.x * 1.7f;
         const float e = smooth(clip.progress);
-        const float cx = clip.curtainToLeft ? from + (to - from) * e : to + (from - to) * e;
+        const float cx = look.sweepToLeft ? from + (to - from) * e : to + (from - to) * e;
         const float half = s.x * 0.65f, r = s.x * 0.24f;
-        const Color white(1, 1, 1, 1);
-        list.sprite(Sprite::Rect, {cx - half, -r}, {cx + half, s.y + r}, white);
+        const Color white = look.sweepColor;
+        list.sprite(body, {cx - half, -r}, {cx + half, s.y + r}, white);
         int row = 0;
         for (float y = -r * 0.5f; y < s.y + r; y += r * 1.1f, ++row) {
             const float wobble = (row % 2 ? 0.35f : -0.1f) * r;
             for (float side : {-1.0f, 1.0f}) {
                 const vec2 c(cx + side * (half + wobble), y);
                 const float rr = r * (row % 3 == 0 ? 1.15f : 0.95f);
-                list.sprite(Sprite::Cloud, c - rr, c + rr, white);
+                list.sprite(puff, c - rr, c + rr, white);
                 const vec2 c2 = c + vec2(side * r * 0.7f, r * 0.45f);
-                list.sprite(Sprite::Cloud, c2 - rr * 0.6f, c2 + rr * 0.6f, white);
+                list.sprite(puff, c2 - rr * 0.6f, c2 + rr * 0.6f, white);
             }
         }
     }
@@ -179,43 +172,20 @@ struct CanvasWalker {
 
 } // namespace
 
-Sprite UiDrawList::spriteOf(const std::string& name) {
-    static const std::map<std::string, Sprite> names = {
-        {"panel", Sprite::Panel},
-        {"bar_back", Sprite::BarBack},
-        {"bar_fill", Sprite::BarFill},
-        {"farm_button", Sprite::FarmButton},
-        {"farm_wheat", Sprite::Wheat},
-        {"farm_fish", Sprite::Fish},
-        {"farm_sheep", Sprite::Sheep},
-        {"farm_egg", Sprite::Egg},
-        {"farm_tomato", Sprite::Tomato},
-        {"farm_crab", Sprite::Crab},
-        {"lock", Sprite::Lock},
-        {"close", Sprite::Close},
-        {"dot", Sprite::Dot},
-        {"gear", Sprite::Gear},
-        {"income", Sprite::Income},
-        {"new_marker", Sprite::NewMarker},
-        {"switch_track", Sprite::SwitchTrack},
-        {"switch_knob", Sprite::SwitchKnob},
-        {"coin", Sprite::Coin},
-    };
-    auto it = names.find(name);
-    return it == names.end() ? Sprite::RoundRect : it->second;
-}
-
-void UiDrawList::sprite(Sprite sprite, vec2 min, vec2 max, Color color, float fill, float highlight) {
-    if (!(max.x > min.x && max.y > min.y) || color.w <= 0.0f) return;
+void UiDrawList::sprite(const SpriteRecipe& sprite, vec2 min, vec2 max, Color color, float fill,
+                        float highlight) {
+    if (!(max.x > min.x && max.y > min.y) || color.w <= 0.0f || sprite.count <= 0) return;
     float margin = 0.0f;
-    if (hasShadow(sprite)) {
-        margin = std::clamp(0.07f * std::min(max.x - min.x, max.y - min.y), 3.0f, 24.0f);
+    if (sprite.marginShare > 0.0f) {
+        margin = std::clamp(sprite.marginShare * std::min(max.x - min.x, max.y - min.y), sprite.marginMin,
+                            sprite.marginMax);
         min -= margin;
         max += margin;
     }
     const float f = std::isfinite(fill) ? std::clamp(fill, 0.0f, 1.0f) : 1.0f;
-    quads_.push_back(
-        {vec4(min, max), vec4(0), color, vec4(static_cast<float>(sprite), f, margin, highlight)});
+    const vec4 recipe(static_cast<float>(sprite.first), static_cast<float>(sprite.count), sprite.softness,
+                      sprite.stretch ? 1.0f : 0.0f);
+    quads_.push_back({vec4(min, max), recipe, color, vec4(1, f, margin, highlight)});
 }
 
 void UiDrawList::text(const FontAtlas& font, std::string_view text, vec2 min, vec2 max, float size,
@@ -262,7 +232,7 @@ void UiDrawList::gatherCanvases(World& world, const CanvasFit& fit, const FontAt
         }
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
-    CanvasWalker walker{*this, fit, font, plays, heldButton, world.time().gameSeconds};
+    CanvasWalker walker{*this, *catalogue_, fit, font, plays, heldButton, world.time().gameSeconds};
     for (auto& [order, t] : canvases) walker.visit(*t, Pose{});
 }
 
@@ -283,9 +253,9 @@ void UiDrawList::joystick(const Joystick& stick) {
     if (!stick.isHeld()) return;
     const float range = std::max(stick.handleRange, 8.0f);
     const vec2 base = stick.basePosition(), knob = stick.knobPosition();
-    sprite(Sprite::StickBase, base - range, base + range, Color(1, 1, 1, 1));
+    sprite(catalogue_->sprite(catalogue_->joystickBase()), base - range, base + range, Color(1, 1, 1, 1));
     const float r = range * 0.42f;
-    sprite(Sprite::StickKnob, knob - r, knob + r, Color(1, 1, 1, 0.95f));
+    sprite(catalogue_->sprite(catalogue_->joystickKnob()), knob - r, knob + r, Color(1, 1, 1, 0.95f));
 }
 
-} // namespace engine
+} // namespace platform

@@ -1,9 +1,11 @@
 // The interface of a frame as quads in screen pixels, in drawing order: world labels, the
-// canvases (each in tree order), then the joystick. Every sprite is drawn procedurally by
-// the interface shader; text comes from the font atlas. One list, one instanced draw.
+// canvases (each in tree order), then the joystick. Every sprite is drawn by the interface
+// shader from its catalogue recipe; text comes from the font atlas. One list, one instanced draw.
 #pragma once
 
 #include "platform/sdl/CanvasFit.h"
+#include "platform/sdl/Catalogue.h"
+#include "platform/sdl/FontAtlas.h"
 #include "platform/sdl/SceneDrawList.h"
 
 #include "engine/Joystick.h"
@@ -15,71 +17,50 @@
 #include <vector>
 
 namespace engine {
-
-class FontAtlas;
-class PlayTracker;
 class World;
-struct GlyphQuad;
+}
 
-// The shapes the interface shader knows; the numbers are shared with ui.frag.
-enum class Sprite : int {
-    Glyph = 0,
-    RoundRect,
-    Panel,
-    BarBack,
-    BarFill,
-    FarmButton,
-    Wheat,
-    Fish,
-    Sheep,
-    Egg,
-    Tomato,
-    Crab,
-    Lock,
-    Close,
-    Dot,
-    Gear,
-    Income,
-    NewMarker,
-    SwitchTrack,
-    SwitchKnob,
-    Coin,
-    Cloud,
-    StickBase,
-    StickKnob,
-    Rect,
-};
+namespace platform {
+
+class PlayTracker;
 
 struct UiQuad {
-    vec4 rect;  // x0, y0, x1, y1 in screen pixels
-    vec4 uv;    // glyphs: u0, v at the bottom, u1, v at the top
-    vec4 color; // the image's or the text's colour
-    vec4 shape; // x sprite; y fill amount (glyphs: outline); z margin in pixels for a shadow; w highlight
+    engine::vec4 rect;  // x0, y0, x1, y1 in screen pixels
+    engine::vec4 uv;    // glyphs: u0, v at the bottom, u1, v at the top; sprites: first texel, texels,
+                        // softness, 1 when stretched by the fill amount
+    engine::vec4 color; // the image's or the text's colour
+    engine::vec4 shape; // x 0 for a glyph, 1 for a sprite; y fill amount (glyphs: outline); z margin in
+                        // pixels for a shadow; w highlight
+    bool isGlyph() const { return shape.x < 0.5f; }
 };
 
 class UiDrawList {
 public:
+    explicit UiDrawList(const Catalogue& catalogue) : catalogue_(&catalogue) {}
+
     void clear() { quads_.clear(); }
     const std::vector<UiQuad>& quads() const { return quads_; }
 
     // A sprite filling the box (screen pixels); shapes with a drop shadow grow a margin.
-    void sprite(Sprite sprite, vec2 min, vec2 max, Color color, float fill = 1.0f, float highlight = 0.0f);
+    void sprite(const SpriteRecipe& sprite, engine::vec2 min, engine::vec2 max, engine::Color color,
+                float fill = 1.0f, float highlight = 0.0f);
     // Lines centred in the box, shrunk to fit its width when too wide; size is the em in pixels.
-    void text(const FontAtlas& font, std::string_view text, vec2 min, vec2 max, float size, Color color);
+    void text(const FontAtlas& font, std::string_view text, engine::vec2 min, engine::vec2 max, float size,
+              engine::Color color);
 
     // Every canvas in the world, in sort order, each in tree order.
-    void gatherCanvases(World& world, const CanvasFit& fit, const FontAtlas& font, PlayTracker& plays,
-                        const Button* heldButton);
-    void gatherWorldLabels(const std::vector<WorldLabel>& labels, const CameraView& view,
-                           const FontAtlas& font);
+    void gatherCanvases(engine::World& world, const CanvasFit& fit, const FontAtlas& font, PlayTracker& plays,
+                        const engine::Button* heldButton);
+    void gatherWorldLabels(const std::vector<WorldLabel>& labels, const CameraView& view, const FontAtlas& font);
     // The floating stick where the finger holds it.
-    void joystick(const Joystick& stick);
+    void joystick(const engine::Joystick& stick);
 
-    static Sprite spriteOf(const std::string& name);
+    const Catalogue& catalogue() const { return *catalogue_; }
 
 private:
+    const Catalogue* catalogue_;
     std::vector<UiQuad> quads_;
     std::vector<GlyphQuad> scratch_;
 };
 
-} // namespace engine
+} // namespace platform

@@ -1,13 +1,19 @@
 // A four-corner strip per quad; the atlas is a one-channel texture of distances.
 #include "platform/sdl/UiRenderer.h"
 
+#include "platform/sdl/Catalogue.h"
 #include "platform/sdl/FontAtlas.h"
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 
-namespace engine {
+namespace platform {
+
+using engine::vec2;
+using engine::vec4;
 
 static_assert(sizeof(UiQuad) == 4 * sizeof(vec4), "the interface instance reads four vec4s");
 
@@ -16,12 +22,15 @@ UiRenderer::~UiRenderer() {
     if (instanceBuffer_) glDeleteBuffers(1, &instanceBuffer_);
     if (vao_) glDeleteVertexArrays(1, &vao_);
     if (fontTexture_) glDeleteTextures(1, &fontTexture_);
+    if (recipeTexture_) glDeleteTextures(1, &recipeTexture_);
 }
 
-bool UiRenderer::init(const std::filesystem::path& shaderFolder, const FontAtlas& font, std::string& error) {
+bool UiRenderer::init(const std::filesystem::path& shaderFolder, const FontAtlas& font, const Catalogue& catalogue,
+                      std::string& error) {
     if (!program_.load(shaderFolder, "ui", error)) return false;
     screen_ = program_.uniform("u_screen");
     font_ = program_.uniform("u_font");
+    recipes_ = program_.uniform("u_recipes");
 
     glGenVertexArrays(1, &vao_);
     glBindVertexArray(vao_);
@@ -50,6 +59,20 @@ bool UiRenderer::init(const std::filesystem::path& shaderFolder, const FontAtlas
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+
+    // Whole rows of the table; float textures are read texel by texel, never filtered.
+    const int width = Catalogue::kTableWidth;
+    std::vector<vec4> table = catalogue.recipeTable();
+    const int rows = std::max(1, static_cast<int>((table.size() + width - 1) / width));
+    table.resize(static_cast<std::size_t>(rows * width), vec4(0));
+    glGenTextures(1, &recipeTexture_);
+    glBindTexture(GL_TEXTURE_2D, recipeTexture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, width, rows, 0, GL_RGBA, GL_FLOAT, table.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, 0);
     return true;
 }
 
@@ -64,6 +87,10 @@ int UiRenderer::draw(const UiDrawList& list, vec2 screen) {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, fontTexture_);
     glUniform1i(font_, 0);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, recipeTexture_);
+    glUniform1i(recipes_, 1);
+    glActiveTexture(GL_TEXTURE0);
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -74,4 +101,4 @@ int UiRenderer::draw(const UiDrawList& list, vec2 screen) {
     return 1;
 }
 
-} // namespace engine
+} // namespace platform

@@ -1,4 +1,5 @@
-// Draws a UiDrawList in one instanced draw, over whatever the scene left on screen.
+// Draws a UiDrawList in one instanced draw, over whatever the scene left on screen; the
+// catalogue's sprite recipes sit in a float texture the shader reads.
 #pragma once
 
 #include "platform/sdl/GlProgram.h"
@@ -7,8 +8,9 @@
 #include <filesystem>
 #include <string>
 
-namespace engine {
+namespace platform {
 
+class Catalogue;
 class FontAtlas;
 
 class UiRenderer {
@@ -18,15 +20,16 @@ public:
     UiRenderer(const UiRenderer&) = delete;
     UiRenderer& operator=(const UiRenderer&) = delete;
 
-    // Needs a current GL context; uploads the font atlas.
-    bool init(const std::filesystem::path& shaderFolder, const FontAtlas& font, std::string& error);
+    // Needs a current GL context; uploads the font atlas and the sprite recipes.
+    bool init(const std::filesystem::path& shaderFolder, const FontAtlas& font, const Catalogue& catalogue,
+              std::string& error);
     // Returns the number of draw calls made.
-    int draw(const UiDrawList& list, vec2 screen);
+    int draw(const UiDrawList& list, engine::vec2 screen);
 
 private:
     GlProgram program_;
-    unsigned vao_ = 0, cornerBuffer_ = 0, instanceBuffer_ = 0, fontTexture_ = 0;
-    int screen_ = -1, font_ = -1;
+    unsigned vao_ = 0, cornerBuffer_ = 0, instanceBuffer_ = 0, fontTexture_ = 0, recipeTexture_ = 0;
+    int screen_ = -1, font_ = -1, recipes_ = -1;
 };
 
-} // namespace engine
+} // namespace platform

@@ -15,11 +15,14 @@ out vec2 v_uv;
 flat out vec2 v_size;
 flat out vec4 v_color;
 flat out vec4 v_shape;
+flat out vec4 v_recipe;
 
 void main() {
     vec2 p = mix(a_rect.xy, a_rect.zw, a_corner);
     v_local = a_corner;
+    // Glyphs carry atlas coordinates; sprites their place in the recipe table.
     v_uv = mix(a_uv.xy, a_uv.zw, a_corner);
+    v_recipe = a_uv;
     v_size = a_rect.zw - a_rect.xy;
     v_color = a_color;
     v_shape = a_shape;
