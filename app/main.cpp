@@ -15,7 +15,8 @@ std::string fromEnvironment(const char* name, const char* fallback) {
 // The SDL window as the game's run sees it.
 class SdlGameWindow final : public farmstead::GameWindow {
 public:
-    explicit SdlGameWindow(std::unique_ptr<platform::SdlPlatform> platform) : platform_(std::move(platform)) {}
+    explicit SdlGameWindow(std::unique_ptr<platform::SdlPlatform> platform)
+        : platform_(std::move(platform)) {}
     void pollInput(engine::World& world) override {
         platform_->pollInput(world);
         if (onPollInput) onPollInput(world);

@@ -9,9 +9,9 @@
 
 namespace platform {
 
+using engine::Camera;
 using engine::vec2;
 using engine::vec3;
-using engine::Camera;
 
 struct CameraView {
     glm::mat4 worldToClip{1.0f};

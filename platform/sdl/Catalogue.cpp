@@ -149,7 +149,16 @@ vec3 rgb(const json& j, const std::string& where) {
 }
 
 // The layer op codes the interface shader decodes.
-enum ShapeKind { kPaint = 0, kBox = 1, kCircle = 2, kEllipse = 3, kSegment = 4, kTriangle = 5, kGear = 6, kHalfPlane = 7 };
+enum ShapeKind {
+    kPaint = 0,
+    kBox = 1,
+    kCircle = 2,
+    kEllipse = 3,
+    kSegment = 4,
+    kTriangle = 5,
+    kGear = 6,
+    kHalfPlane = 7
+};
 enum Combine { kSet = 0, kUnion = 1, kCut = 2, kClip = 3 };
 enum PaintMode { kFill = 1, kShadow = 2 };
 enum Gradient { kNoGradient = 0, kAlongBox = 1, kAlongPicture = 2 };
@@ -168,8 +177,9 @@ Texels shapeOp(const json& j, const std::string& where, bool first) {
             kind = k + 1;
         }
     if (!kind)
-        fail(where, "needs one shape: \"box\", \"circle\", \"ellipse\", \"segment\", \"triangle\", \"gear\" or "
-                    "\"halfplane\"");
+        fail(where,
+             "needs one shape: \"box\", \"circle\", \"ellipse\", \"segment\", \"triangle\", \"gear\" or "
+             "\"halfplane\"");
     int combine = first ? kSet : kUnion;
     if (f.has("combine")) {
         const std::string c = f.text("combine");
@@ -185,7 +195,8 @@ Texels shapeOp(const json& j, const std::string& where, bool first) {
     }
     const bool mirror = f.flag("mirror", false);
     const vec2 at = f.has("at") ? pair(f.at("at"), where + ", \"at\"") : vec2(0);
-    const vec2 shiftPx = f.has("shiftPx") ? pair(f.at("shiftPx"), where + ", \"shiftPx\"", -4096, 4096) : vec2(0);
+    const vec2 shiftPx =
+        f.has("shiftPx") ? pair(f.at("shiftPx"), where + ", \"shiftPx\"", -4096, 4096) : vec2(0);
     const float shiftMargin = static_cast<float>(f.number("shiftMargin", 0.0, -8.0, 8.0));
     const float ring = static_cast<float>(f.number("ring", 0.0, 0.0, 64.0));
     const float ringPx = static_cast<float>(f.number("ringPx", 0.0, 0.0, 4096.0));
@@ -214,7 +225,8 @@ Texels shapeOp(const json& j, const std::string& where, bool first) {
     case kCircle:
         op.t[1] = vec4(at, 0, 0);
         op.t[2] = vec4(0, 0, shiftPx);
-        op.t[3] = vec4(static_cast<float>(Fields::checkedNumber(f.at("circle"), shapeWhere, 0.0, 64.0)), 0, 0, 0);
+        op.t[3] =
+            vec4(static_cast<float>(Fields::checkedNumber(f.at("circle"), shapeWhere, 0.0, 64.0)), 0, 0, 0);
         break;
     case kEllipse: {
         const vec2 radii = pair(f.at("ellipse"), shapeWhere, 1e-3, 64.0);
@@ -347,7 +359,8 @@ PoseChannel channelOf(Fields& pose, const std::string& key) {
     else if (wave != "none")
         fail(f.where() + ", \"wave\"", "must be \"sin\", \"abs-sin\" or \"arc\", not " + quoted(wave));
     c.rate = static_cast<float>(f.number("rate", 0.0, 0.0, 1000.0));
-    if (c.wave != PoseChannel::Wave::None && c.rate <= 0.0f) fail(f.where(), "a wave needs a \"rate\" above 0");
+    if (c.wave != PoseChannel::Wave::None && c.rate <= 0.0f)
+        fail(f.where(), "a wave needs a \"rate\" above 0");
     f.done();
     return c;
 }
@@ -376,7 +389,7 @@ double pitchOf(Fields& f, bool& glides, double& to) {
 ToneRecipe toneOf(const json& j, const std::string& where, bool pitched, double soundLength) {
     Fields f(j, where);
     ToneRecipe t;
-    t.at = pitched ? f.number("at", 0.0, soundLength) : 0.0;
+    t.at = pitched ? f.number("at", 0.0, 0.0, soundLength) : 0.0;
     t.length = f.number("length", 1e-3, kMaxSoundSeconds);
     if (pitched) {
         bool glides = false;
@@ -406,7 +419,7 @@ ToneRecipe toneOf(const json& j, const std::string& where, bool pitched, double 
 NoiseRecipe noiseOf(const json& j, const std::string& where, bool timed, double soundLength) {
     Fields f(j, where);
     NoiseRecipe n;
-    n.at = timed ? f.number("at", 0.0, soundLength) : 0.0;
+    n.at = timed ? f.number("at", 0.0, 0.0, soundLength) : 0.0;
     n.length = f.number("length", 1e-3, kMaxSoundSeconds);
     n.from = f.number("from", 0.0, 24000.0);
     n.to = f.number("to", 0.0, 24000.0);
@@ -448,7 +461,8 @@ public:
         Fields top(doc, "");
         const json& all = top.at("sprites");
         if (!all.is_object()) fail("\"sprites\"", "must be an object of named sprites");
-        if (all.size() > kMaxSprites) fail("\"sprites\"", "more than " + std::to_string(kMaxSprites) + " sprites");
+        if (all.size() > kMaxSprites)
+            fail("\"sprites\"", "more than " + std::to_string(kMaxSprites) + " sprites");
         for (const auto& [name, body] : all.items()) sprite(name, body);
         const std::string fallback = top.text("fallback");
         c_.fallback_ = known(fallback, "\"fallback\"");
@@ -462,7 +476,8 @@ public:
         }
         if (top.has("clips")) {
             const json& looks = list(top.at("clips"), "\"clips\"");
-            for (std::size_t i = 0; i < looks.size(); ++i) clip(looks[i], "\"clips\" entry " + std::to_string(i + 1));
+            for (std::size_t i = 0; i < looks.size(); ++i)
+                clip(looks[i], "\"clips\" entry " + std::to_string(i + 1));
         }
         top.done();
         (void)file;
@@ -500,17 +515,20 @@ public:
         Fields top(doc, "");
         const json& all = top.at("sounds");
         if (!all.is_object()) fail("\"sounds\"", "must be an object of named sounds");
-        if (all.size() > kMaxListed) fail("\"sounds\"", "more than " + std::to_string(kMaxListed) + " sounds");
+        if (all.size() > kMaxListed)
+            fail("\"sounds\"", "more than " + std::to_string(kMaxListed) + " sounds");
         double allWork = 0.0;
         for (const auto& [name, body] : all.items()) {
             const std::string where = "sound " + quoted(name);
             SoundRecipe s = sound(body, where);
             double work = 0.0;
             for (const SoundRecipe::Part& p : s.parts)
-                work += p.noise ? p.hiss.length * 2 : p.tone.length * static_cast<double>(p.tone.partials.size());
+                work +=
+                    p.noise ? p.hiss.length * 2 : p.tone.length * static_cast<double>(p.tone.partials.size());
             if (work > kMaxSoundWork) fail(where, "asks for more tones than the window can make as it opens");
             allWork += work;
-            if (allWork > kMaxAllSoundWork) fail(where, "the sounds together ask for more than the window can make");
+            if (allWork > kMaxAllSoundWork)
+                fail(where, "the sounds together ask for more than the window can make");
             c_.sounds_.emplace(name, std::move(s));
         }
         top.done();
@@ -526,7 +544,8 @@ public:
 private:
     const SpriteRecipe& known(const std::string& name, const std::string& where) {
         auto it = c_.sprites_.find(name);
-        if (it == c_.sprites_.end()) fail(where, "names the sprite " + quoted(name) + ", which is not in \"sprites\"");
+        if (it == c_.sprites_.end())
+            fail(where, "names the sprite " + quoted(name) + ", which is not in \"sprites\"");
         return it->second;
     }
 
@@ -542,7 +561,8 @@ private:
         if (f.has("shadowMargin")) {
             const json& m = f.at("shadowMargin");
             const std::string mw = where + ", \"shadowMargin\"";
-            if (!m.is_array() || m.size() != 3) fail(mw, "must be [share of the shorter side, least px, most px]");
+            if (!m.is_array() || m.size() != 3)
+                fail(mw, "must be [share of the shorter side, least px, most px]");
             r.marginShare = static_cast<float>(Fields::checkedNumber(m[0], mw, 0.0, 0.5));
             r.marginMin = static_cast<float>(Fields::checkedNumber(m[1], mw, 0.0, 1024.0));
             r.marginMax = static_cast<float>(Fields::checkedNumber(m[2], mw, r.marginMin, 1024.0));
@@ -591,7 +611,8 @@ private:
                 ++ops;
             }
             l.done();
-            if (ops > kMaxLayerOps) fail(where, "has more than " + std::to_string(kMaxLayerOps) + " shapes and paints");
+            if (ops > kMaxLayerOps)
+                fail(where, "has more than " + std::to_string(kMaxLayerOps) + " shapes and paints");
         }
         if (c_.table_.size() > kMaxTexels) fail(where, "the sprites together are too many layers");
         f.done();
@@ -747,8 +768,8 @@ std::optional<Catalogue> Catalogue::load(const std::filesystem::path& contentRoo
         const auto size = std::filesystem::file_size(file, ec);
         if (ec) continue; // reported as unreadable, by name, below
         if (size > kMaxFileBytes) {
-            error = file.string() + ": larger than a catalogue file can be (" + std::to_string(kMaxFileBytes >> 20) +
-                    " MB)";
+            error = file.string() + ": larger than a catalogue file can be (" +
+                    std::to_string(kMaxFileBytes >> 20) + " MB)";
             return std::nullopt;
         }
         std::ifstream in(file, std::ios::binary);
@@ -760,7 +781,8 @@ std::optional<Catalogue> Catalogue::load(const std::filesystem::path& contentRoo
     return read(texts, folder.string(), error);
 }
 
-std::optional<Catalogue> Catalogue::fromTexts(const std::map<std::string, std::string>& files, std::string& error) {
+std::optional<Catalogue> Catalogue::fromTexts(const std::map<std::string, std::string>& files,
+                                              std::string& error) {
     return read(files, "", error);
 }
 

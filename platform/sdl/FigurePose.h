@@ -14,7 +14,8 @@ namespace platform {
 class FigurePose {
 public:
     // Applied in the figure's own frame, after its transform.
-    static glm::mat4 of(const Catalogue& catalogue, const engine::AnimationController& controller, double now);
+    static glm::mat4 of(const Catalogue& catalogue, const engine::AnimationController& controller,
+                        double now);
 };
 
 } // namespace platform

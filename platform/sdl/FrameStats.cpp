@@ -6,7 +6,6 @@
 
 namespace platform {
 
-
 std::string FrameStats::report() const {
     std::string out;
     char line[256];

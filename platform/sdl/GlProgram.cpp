@@ -10,7 +10,6 @@
 
 namespace platform {
 
-
 namespace {
 
 std::string infoLog(GLuint object, bool program) {

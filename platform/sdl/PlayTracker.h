@@ -11,9 +11,9 @@
 namespace platform {
 
 using engine::ClipPlayer;
+using engine::Handled;
 using engine::ParticleEffect;
 using engine::RefBase;
-using engine::Handled;
 
 class PlayTracker {
 public:

@@ -21,10 +21,10 @@ namespace platform {
 
 using engine::World;
 
-using engine::vec2;
 using engine::Button;
 using engine::Joystick;
 using engine::Ref;
+using engine::vec2;
 
 class PointerInput {
 public:

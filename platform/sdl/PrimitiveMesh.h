@@ -8,9 +8,9 @@
 
 namespace platform {
 
+using engine::Primitive;
 using engine::vec3;
 using engine::vec4;
-using engine::Primitive;
 
 // The ring's hole, as a fraction of its outer radius.
 inline constexpr float kRingInnerRadius = 0.78f;

@@ -153,7 +153,8 @@ void SceneDrawList::clear() {
     culled = 0;
 }
 
-void SceneDrawList::gather(World& world, const CameraView& view, PlayTracker& plays, const Catalogue& catalogue) {
+void SceneDrawList::gather(World& world, const CameraView& view, PlayTracker& plays,
+                           const Catalogue& catalogue) {
     clear();
     Walker w{*this, view, plays, catalogue, world.time().gameSeconds, {}, {}};
     for (Scene* scene : {&world.activeScene(), &world.persistentScene()})

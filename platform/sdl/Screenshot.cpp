@@ -9,7 +9,6 @@
 
 namespace platform {
 
-
 bool Screenshot::write(const std::string& path, int width, int height, std::string& error) {
     if (width <= 0 || height <= 0) {
         error = "the window has no pixels to write to " + path;

@@ -9,7 +9,7 @@
 namespace engine {
 class Log;
 class World;
-}
+} // namespace engine
 
 namespace platform {
 

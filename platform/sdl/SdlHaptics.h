@@ -17,8 +17,8 @@ namespace platform {
 
 using engine::Log;
 
-using engine::HapticsBackend;
 using engine::HapticPulse;
+using engine::HapticsBackend;
 
 struct Rumble {
     float strength = 0; // 0..1

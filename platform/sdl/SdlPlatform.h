@@ -30,8 +30,8 @@ namespace platform {
 
 using engine::World;
 
-using engine::vec2;
 using engine::Platform;
+using engine::vec2;
 
 class FontAtlas;
 class SceneRenderer;

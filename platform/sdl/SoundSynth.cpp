@@ -40,7 +40,8 @@ public:
             const double f = r.glide > 0 ? r.from + (r.to - r.from) * std::min(1.0, t / r.glide) : r.from;
             phase += kTau * f / rate_;
             double v = 0.0;
-            for (const auto& [multiple, partialLevel] : r.partials) v += partialLevel * std::sin(phase * multiple);
+            for (const auto& [multiple, partialLevel] : r.partials)
+                v += partialLevel * std::sin(phase * multiple);
             const double env = std::min(1.0, t / std::max(r.attack, 1e-4)) * std::exp(-t / r.decay);
             // A short fade at the cut keeps it from clicking.
             const double tail = std::min(1.0, (r.length - t) / 0.005);

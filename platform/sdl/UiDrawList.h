@@ -51,7 +51,8 @@ public:
     // Every canvas in the world, in sort order, each in tree order.
     void gatherCanvases(engine::World& world, const CanvasFit& fit, const FontAtlas& font, PlayTracker& plays,
                         const engine::Button* heldButton);
-    void gatherWorldLabels(const std::vector<WorldLabel>& labels, const CameraView& view, const FontAtlas& font);
+    void gatherWorldLabels(const std::vector<WorldLabel>& labels, const CameraView& view,
+                           const FontAtlas& font);
     // The floating stick where the finger holds it.
     void joystick(const engine::Joystick& stick);
 

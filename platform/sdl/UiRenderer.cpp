@@ -25,8 +25,8 @@ UiRenderer::~UiRenderer() {
     if (recipeTexture_) glDeleteTextures(1, &recipeTexture_);
 }
 
-bool UiRenderer::init(const std::filesystem::path& shaderFolder, const FontAtlas& font, const Catalogue& catalogue,
-                      std::string& error) {
+bool UiRenderer::init(const std::filesystem::path& shaderFolder, const FontAtlas& font,
+                      const Catalogue& catalogue, std::string& error) {
     if (!program_.load(shaderFolder, "ui", error)) return false;
     screen_ = program_.uniform("u_screen");
     font_ = program_.uniform("u_font");

@@ -3,6 +3,7 @@
 // long before the mixer saw them (the game was in the background) are not replayed.
 #include "platform/sdl/AudioMixer.h"
 
+#include "platform/ShippedCatalogue.h"
 #include "support/HeadlessWorld.h"
 
 #include "engine/AudioPlayer.h"
@@ -15,8 +16,8 @@
 namespace farmstead {
 namespace {
 
-using engine::AudioMixer;
 using engine::AudioPlayer;
+using platform::AudioMixer;
 
 constexpr int kRate = 8000;
 
@@ -39,7 +40,7 @@ protected:
         return peak;
     }
     testing::HeadlessWorld w;
-    AudioMixer mixer{kRate};
+    AudioMixer mixer{testing::shippedCatalogue(), kRate};
 };
 
 TEST_F(Mixing, APlayersOwnClipFollowsPlayPauseResumeAndStop) {
@@ -77,7 +78,7 @@ TEST_F(Mixing, OneShotsPlayOverTheirPlayerAndRunToTheirEnd) {
     mixer.update(w.world());
     EXPECT_EQ(mixer.voiceCount(), 2u) << "stopping the player leaves its one-shots alone";
     EXPECT_GT(loudness(), 0.0f);
-    loudness(static_cast<int>(engine::SoundSynth::lengthOf("money") * kRate) + 10);
+    loudness(static_cast<int>(mixer.synth().lengthOf("money") * kRate) + 10);
     EXPECT_EQ(mixer.voiceCount(), 0u) << "each voice ends with its sound";
     mixer.update(w.world());
     EXPECT_EQ(mixer.voiceCount(), 0u) << "records already heard do not play again";

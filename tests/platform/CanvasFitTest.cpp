@@ -11,8 +11,8 @@
 namespace farmstead {
 namespace {
 
-using engine::CanvasFit;
 using engine::vec2;
+using platform::CanvasFit;
 
 TEST(CanvasFit, FitsTheWholeCanvasCentredOnAnyScreen) {
     struct Case {

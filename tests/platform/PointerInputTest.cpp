@@ -14,8 +14,8 @@ namespace farmstead {
 namespace {
 
 using engine::Joystick;
-using engine::PointerInput;
 using engine::vec2;
+using platform::PointerInput;
 
 // On a 540 x 960 window the canvas is at half scale: canvas point (x, y) is screen (x/2, y/2).
 const char* kScene = R"({"objects": [

@@ -10,8 +10,8 @@ namespace farmstead {
 namespace {
 
 using engine::Primitive;
-using engine::PrimitiveMesh;
 using engine::vec3;
+using platform::PrimitiveMesh;
 
 TEST(PrimitiveMesh, EveryPrimitiveFillsTheUnitBox) {
     for (Primitive p : {Primitive::Cube, Primitive::Sphere, Primitive::Cylinder, Primitive::Cone,
@@ -52,7 +52,7 @@ TEST(PrimitiveMesh, CapsuleCapsStayRoundAndTheRingKeepsItsHole) {
     }
     for (const auto& v : PrimitiveMesh::build(Primitive::Ring).vertices) {
         const float radius = std::hypot(v.x, v.z);
-        EXPECT_GE(radius, 0.5f * engine::kRingInnerRadius - 1e-4f);
+        EXPECT_GE(radius, 0.5f * platform::kRingInnerRadius - 1e-4f);
         EXPECT_LE(radius, 0.5f + 1e-4f);
     }
 }

@@ -3,6 +3,7 @@
 // shadow, while objects far off screen and inactive ones are left out.
 #include "platform/sdl/SceneDrawList.h"
 
+#include "platform/ShippedCatalogue.h"
 #include "platform/sdl/CameraView.h"
 #include "platform/sdl/PlayTracker.h"
 #include "support/HeadlessWorld.h"
@@ -16,9 +17,9 @@
 namespace farmstead {
 namespace {
 
-using engine::CameraView;
 using engine::Primitive;
 using engine::vec3;
+using platform::CameraView;
 
 const char* kScene = R"({"objects": [
   {"name": "Cam", "tag": "MainCamera", "position": [0, 18, -14], "rotation": [50, 0, 0],
@@ -65,11 +66,11 @@ TEST_F(DrawList, TheProjectionAgreesWithTheEngineCamera) {
 }
 
 TEST_F(DrawList, EachRendererLandsInItsListWithItsShape) {
-    w.get<engine::MeshRenderer>("/Ring").setFloat("_Arc2", 0.25f);
+    w.get<engine::MeshRenderer>("/Ring").setFloat(testing::shippedCatalogue().ringFillParameter(), 0.25f);
     const CameraView view = CameraView::of(*engine::Camera::main(w.world()), 540, 960);
-    engine::SceneDrawList list;
-    engine::PlayTracker plays;
-    list.gather(w.world(), view, plays);
+    platform::SceneDrawList list;
+    platform::PlayTracker plays;
+    list.gather(w.world(), view, plays, testing::shippedCatalogue());
 
     ASSERT_EQ(list.groundPlanes.size(), 2u);
     EXPECT_LT(list.groundPlanes[0].model[3].y, list.groundPlanes[1].model[3].y)

@@ -11,19 +11,20 @@ namespace {
 
 using engine::HapticPreset;
 using engine::HapticPulse;
-using engine::SdlHaptics;
+using platform::SdlHaptics;
 
 TEST(SdlHaptics, PulsesBecomeRumbleOfAStrengthAndLength) {
     for (HapticPreset p : {HapticPreset::Selection, HapticPreset::Success, HapticPreset::SoftImpact,
                            HapticPreset::RigidImpact}) {
-        const engine::Rumble r = SdlHaptics::rumbleOf({true, p, 0, 0, 0});
+        const platform::Rumble r = SdlHaptics::rumbleOf({true, p, 0, 0, 0});
         EXPECT_GT(r.strength, 0.0f);
         EXPECT_LE(r.strength, 1.0f);
         EXPECT_GT(r.milliseconds, 0u);
     }
     EXPECT_LT(SdlHaptics::rumbleOf({true, HapticPreset::SoftImpact, 0, 0, 0}).strength,
               SdlHaptics::rumbleOf({true, HapticPreset::RigidImpact, 0, 0, 0}).strength);
-    const engine::Rumble light = SdlHaptics::rumbleOf({false, HapticPreset::Selection, 0.05f, 0.05f, 0.05f});
+    const platform::Rumble light =
+        SdlHaptics::rumbleOf({false, HapticPreset::Selection, 0.05f, 0.05f, 0.05f});
     EXPECT_GE(light.strength, 0.15f);
     EXPECT_EQ(light.milliseconds, 50u);
     const float nan = std::numeric_limits<float>::quiet_NaN();

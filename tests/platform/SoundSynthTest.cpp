@@ -1,6 +1,9 @@
-// Every sound the game names is made at start: audible, finite, of the length it claims; the
-// music loops without a click; any other name still sounds, the same way every run.
+// Every sound of the catalogue is made at start: audible, finite, of the length its recipe
+// gives; a looping sound runs into its start without a click; a clip the catalogue has no
+// sound for still sounds, the same way every run; and a recipe's parts land where it says.
 #include "platform/sdl/SoundSynth.h"
+
+#include "platform/ShippedCatalogue.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +12,8 @@
 namespace farmstead {
 namespace {
 
-using engine::SoundSynth;
+using platform::Catalogue;
+using platform::SoundSynth;
 
 struct Level {
     float peak = 0;
@@ -17,49 +21,83 @@ struct Level {
     bool finite = true;
 };
 
-Level levelOf(const std::vector<float>& s) {
+Level levelOf(const std::vector<float>& s, std::size_t from = 0, std::size_t to = SIZE_MAX) {
     Level l;
     double sum = 0;
-    for (float v : s) {
-        l.finite = l.finite && std::isfinite(v);
-        l.peak = std::max(l.peak, std::abs(v));
-        sum += static_cast<double>(v) * v;
+    to = std::min(to, s.size());
+    for (std::size_t i = from; i < to; ++i) {
+        l.finite = l.finite && std::isfinite(s[i]);
+        l.peak = std::max(l.peak, std::abs(s[i]));
+        sum += static_cast<double>(s[i]) * s[i];
     }
-    l.rms = s.empty() ? 0 : std::sqrt(sum / static_cast<double>(s.size()));
+    l.rms = to > from ? std::sqrt(sum / static_cast<double>(to - from)) : 0;
     return l;
 }
 
-TEST(SoundSynth, EverySoundOfTheGameIsAudibleFiniteAndOfItsLength) {
-    const SoundSynth synth(48000);
-    // The names the sound manager's template uses, and its music.
-    for (const char* name :
-         {"button", "upgrade", "missionCompleted", "harvest", "unlock", "get", "drop", "money", "music"}) {
+TEST(SoundSynth, EverySoundOfTheCatalogueIsAudibleFiniteAndOfItsLength) {
+    const Catalogue& catalogue = testing::shippedCatalogue();
+    ASSERT_FALSE(catalogue.sounds().empty());
+    const SoundSynth synth(catalogue, 48000);
+    for (const auto& [name, recipe] : catalogue.sounds()) {
         const std::vector<float> s = synth.synthesize(name);
-        const double expected = SoundSynth::lengthOf(name) * 48000;
-        EXPECT_NEAR(static_cast<double>(s.size()), expected, 1.0) << name;
+        EXPECT_NEAR(static_cast<double>(s.size()), recipe.length * 48000, 1.0) << name;
+        EXPECT_DOUBLE_EQ(synth.lengthOf(name), recipe.length) << name;
         const Level l = levelOf(s);
         EXPECT_TRUE(l.finite) << name;
-        EXPECT_GT(l.peak, 0.3f) << name;
-        EXPECT_LE(l.peak, 1.0f) << name;
+        EXPECT_NEAR(l.peak, recipe.peak, 1e-3f) << name << " is scaled to its peak";
         EXPECT_GT(l.rms, 0.01) << name;
-        if (std::string(name) != "music") {
-            EXPECT_LE(SoundSynth::lengthOf(name), 1.0) << "an effect fits its clip";
+        if (recipe.loop) {
+            EXPECT_LT(std::abs(s.back() - s.front()), 0.05f) << name << ": the end runs into the start";
+        } else {
+            EXPECT_LT(std::abs(s.back()), 0.05f) << name << " fades out at its end";
         }
     }
 }
 
-TEST(SoundSynth, TheMusicLoopsWithoutASeamAndOtherNamesStillSound) {
-    const SoundSynth synth(22050);
-    const std::vector<float> music = synth.synthesize("music");
-    ASSERT_GT(music.size(), 22050u * 10);
-    EXPECT_LT(std::abs(music.back() - music.front()), 0.05f) << "the end runs into the start";
-
+TEST(SoundSynth, AClipWithoutARecipeStillSoundsItsOwnWay) {
+    const SoundSynth synth(testing::shippedCatalogue(), 22050);
     const std::vector<float> a = synth.synthesize("mystery"), b = synth.synthesize("mystery");
     const std::vector<float> c = synth.synthesize("another");
     EXPECT_EQ(a, b) << "the same blip every run";
     EXPECT_NE(a, c) << "each name its own pitch";
+    EXPECT_EQ(a.size(), static_cast<std::size_t>(synth.lengthOf("mystery") * 22050));
     EXPECT_GT(levelOf(a).peak, 0.3f);
     EXPECT_TRUE(levelOf(c).finite);
+}
+
+// A recipe of one tone late in the sound and a noise that repeats: silence before each part,
+// sound where it plays; a loop carries what runs past its end round to its start.
+TEST(SoundSynth, ARecipesPartsSoundWhereItPlacesThem) {
+    std::string error;
+    const std::string sprites = R"({"fallback": "x", "sprites": {"x": {"layers": [
+        {"shape": {"circle": 1}, "paint": {"color": [1, 1, 1]}}]}}})";
+    auto c = Catalogue::fromTexts({{"Sprites.json", sprites},
+                                   {"Poses.json", R"({"poses": []})"},
+                                   {"Window.json", R"({"title": "t", "ringFill": "r"})"},
+                                   {"Sounds.json", R"({"sounds": {
+            "late": {"length": 1.0, "peak": 0.5, "parts": [
+              {"tone": {"at": 0.5, "length": 0.3, "note": 69, "level": 1, "attack": 0.001, "decay": 0.2}}]},
+            "ticks": {"length": 1.0, "loop": true, "parts": [
+              {"count": 2, "start": 0.25, "step": 0.5,
+               "noise": {"length": 0.4, "from": 2000, "to": 2000, "level": 1, "rise": 0.01, "seed": 3}}]}
+          }})"}},
+                                  error);
+    ASSERT_TRUE(c.has_value()) << error;
+    const int rate = 8000;
+    const SoundSynth synth(*c, rate);
+
+    const std::vector<float> late = synth.synthesize("late");
+    ASSERT_EQ(late.size(), static_cast<std::size_t>(rate));
+    EXPECT_EQ(levelOf(late, 0, rate / 2).peak, 0.0f) << "nothing before the tone";
+    EXPECT_NEAR(levelOf(late, rate / 2, rate * 8 / 10).peak, 0.5f, 1e-3f);
+    EXPECT_EQ(levelOf(late, rate * 8 / 10 + 1).peak, 0.0f) << "nothing after it";
+
+    const std::vector<float> ticks = synth.synthesize("ticks");
+    ASSERT_EQ(ticks.size(), static_cast<std::size_t>(rate));
+    EXPECT_EQ(levelOf(ticks, rate * 16 / 100, rate * 24 / 100).peak, 0.0f)
+        << "quiet between the wrapped tail and the first tick";
+    EXPECT_GT(levelOf(ticks, 0, rate / 10).rms, 0.0) << "the second tick runs past the end into the start";
+    EXPECT_GT(levelOf(ticks, rate * 3 / 10, rate * 6 / 10).rms, 0.01);
 }
 
 } // namespace
