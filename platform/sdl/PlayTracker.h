@@ -1,5 +1,5 @@
 // When particle effects and clips started, as the platform saw them: the engine keeps only
-// whether they still play, but a burst or a cloud sweep is drawn by how far along it is.
+// whether they still play, but a burst or a curtain sweep is drawn by how far along it is.
 #pragma once
 
 #include "engine/ClipPlayer.h"

@@ -199,7 +199,7 @@ void UiDrawList::text(const FontAtlas& font, std::string_view text, vec2 min, ve
     const float lineHeight = font.lineHeight(size);
     const vec2 centre = (min + max) * 0.5f;
     float baseline = centre.y + lineHeight * static_cast<float>(rows.size()) * 0.5f - font.ascent(size);
-    // Light text carries a dark outline, so it reads on grass and panels alike.
+    // Light text carries a dark outline, so it reads on light and dark ground alike.
     const float outline = luminance(color) > 0.5f ? 0.2f : 0.0f;
     for (std::string_view row : rows) {
         scratch_.clear();
