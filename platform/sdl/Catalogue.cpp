@@ -406,10 +406,10 @@ ToneRecipe toneOf(const json& j, const std::string& where, bool pitched, double 
         if (ps.empty()) fail(pw, "needs at least one [multiple, level] pair");
         t.partials.clear();
         for (const json& p : ps) {
-            const vec2 v = pair(p, pw, 0.0, 64.0);
+            // Kept in double precision, as the synthesiser works.
+            if (!p.is_array() || p.size() != 2) fail(pw, "must be [multiple, level] pairs");
             t.partials.emplace_back(Fields::checkedNumber(p[0], pw, 0.0, 64.0),
                                     Fields::checkedNumber(p[1], pw, 0.0, 64.0));
-            (void)v;
         }
     }
     f.done();
@@ -457,7 +457,7 @@ class CatalogueReader {
 public:
     explicit CatalogueReader(Catalogue& c) : c_(c) {}
 
-    void sprites(const json& doc, const std::string& file) {
+    void sprites(const json& doc) {
         Fields top(doc, "");
         const json& all = top.at("sprites");
         if (!all.is_object()) fail("\"sprites\"", "must be an object of named sprites");
@@ -480,7 +480,6 @@ public:
                 clip(looks[i], "\"clips\" entry " + std::to_string(i + 1));
         }
         top.done();
-        (void)file;
     }
 
     void poses(const json& doc) {
@@ -739,7 +738,7 @@ std::optional<Catalogue> read(const std::map<std::string, std::string>& texts, c
             const json doc = parse(it->second);
             const std::string n = name;
             if (n == "Sprites.json")
-                reader.sprites(doc, file);
+                reader.sprites(doc);
             else if (n == "Poses.json")
                 reader.poses(doc);
             else if (n == "Sounds.json")

@@ -82,6 +82,59 @@ TEST(UiDrawList, CanvasWidgetsBecomeQuadsInTreeOrder) {
     EXPECT_NEAR((left + right) * 0.5f, (boxLeft + boxRight) * 0.5f, 3.0f);
 }
 
+// Clip looks from a catalogue of the test's own: a growing clip scales its widget (and what
+// lies on it) about the widget's centre and holds the end scale; a curtain clip lays a bank of
+// puffs over the screen while it plays.
+TEST(UiDrawList, ClipLooksPoseTheirWidgets) {
+    std::string error;
+    const std::string plain = R"({"layers": [{"shape": {"circle": 1}, "paint": {"color": [1, 1, 1]}}]})";
+    auto catalogue = platform::Catalogue::fromTexts({{"Sprites.json", R"({"fallback": "plain", "clips": [
+            {"contains": "Grow", "scale": [1, 2], "highlight": [0, 1]},
+            {"contains": "Curtain", "sweep": {"toward": "left", "body": "plain", "puff": "puff"}}],
+            "sprites": {"plain": )" + plain + R"(, "puff": )" + plain + "}}"},
+                                                     {"Poses.json", R"({"poses": []})"},
+                                                     {"Sounds.json", R"({"sounds": {}})"},
+                                                     {"Window.json", R"({"title": "t", "ringFill": "r"})"}},
+                                                    error);
+    ASSERT_TRUE(catalogue.has_value()) << error;
+    testing::HeadlessWorld w;
+    ASSERT_TRUE(w.openText(R"({"objects": [
+      {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+        {"name": "Big", "components": [{"type": "UiRect", "anchor": [0.5, 0.5], "size": [100, 100]},
+                                       {"type": "Image", "sprite": "plain"},
+                                       {"type": "ClipPlayer", "clips": ["GrowAni"], "clipLength": 0.5,
+                                        "playOnActivate": "GrowAni"}]},
+        {"name": "Sweep", "components": [{"type": "UiRect", "size": [10, 10]},
+                                         {"type": "ClipPlayer", "clips": ["CurtainAni"], "clipLength": 5,
+                                          "playOnActivate": "CurtainAni"}]}
+      ]}
+    ]})"))
+        << w.world().contentError();
+    w.world().screen() = {1080, 1920};
+    w.seconds(1.0);
+    auto font = platform::FontAtlas::load(FARMSTEAD_TEST_FONT, error);
+    ASSERT_NE(font, nullptr) << error;
+    platform::UiDrawList list(*catalogue);
+    platform::PlayTracker plays;
+    const platform::CanvasFit fit = platform::CanvasFit::forScreen(1080, 1920);
+
+    list.gatherCanvases(w.world(), fit, *font, plays, nullptr);
+    ASSERT_GT(list.quads().size(), 2u) << "the widget, then the curtain's body and puffs";
+    const UiQuad& big = list.quads()[0];
+    EXPECT_NEAR(big.rect.z - big.rect.x, 200.0f, 1e-3f) << "grown to twice its size and held there";
+    EXPECT_NEAR((big.rect.x + big.rect.z) * 0.5f, 540.0f, 1e-3f) << "about its centre";
+    EXPECT_FLOAT_EQ(big.shape.w, 1.0f) << "fully lit";
+    EXPECT_GT(list.quads()[1].rect.x, 1080.0f) << "the curtain, first seen now, starts beyond the edge";
+
+    w.seconds(2.5); // halfway through the curtain's clip it covers the screen
+    list.clear();
+    list.gatherCanvases(w.world(), fit, *font, plays, nullptr);
+    ASSERT_GT(list.quads().size(), 10u);
+    const UiQuad& body = list.quads()[1];
+    EXPECT_LT(body.rect.x, 0.0f);
+    EXPECT_GT(body.rect.z, 1080.0f) << "the curtain's body spans the screen";
+}
+
 TEST(FontAtlas, AMissingFontIsNamedAndBadTextReadsAsQuestionMarks) {
     std::string error;
     EXPECT_EQ(platform::FontAtlas::load("/no/such/font.ttf", error), nullptr);
