@@ -104,7 +104,7 @@ int runGame(const Options& options, const WindowOpener& openWindow) {
     }
     const double seconds = options.seconds.value_or(10.0);
 
-    engine::HeadlessPlatform platform;
+    platform::HeadlessPlatform platform;
     world->setPlatform(window ? static_cast<engine::Platform*>(window.get()) : &platform);
     Autoplay autoplay;
     if (options.autoplay)

@@ -3,7 +3,7 @@
 
 #include "engine/World.h"
 
-namespace engine {
+namespace platform {
 
 void HeadlessPlatform::run(World& world, double seconds, const std::function<bool()>& stop) {
     double elapsed = 0.0;
@@ -14,4 +14,4 @@ void HeadlessPlatform::run(World& world, double seconds, const std::function<boo
     }
 }
 
-} // namespace engine
+} // namespace platform

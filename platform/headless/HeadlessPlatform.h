@@ -7,8 +7,14 @@
 #include <functional>
 
 namespace engine {
+class World;
+}
 
-class HeadlessPlatform final : public Platform {
+namespace platform {
+
+using engine::World;
+
+class HeadlessPlatform final : public engine::Platform {
 public:
     explicit HeadlessPlatform(float frameTime = 1.0f / 60.0f) : frameTime_(frameTime) {}
 
@@ -30,4 +36,4 @@ private:
     long framesDrawn_ = 0;
 };
 
-} // namespace engine
+} // namespace platform
