@@ -218,8 +218,9 @@ Texels shapeOp(const json& j, const std::string& where, bool first) {
         const float radiusMax = static_cast<float>(f.number("radiusMaxPx", 1e6, 0.0, 1e6));
         const float radiusPx = static_cast<float>(f.number("radiusPx", 0.0, -4096.0, 4096.0));
         op.t[1] = vec4(at, half);
-        op.t[2] = vec4(-inset, -inset, shiftPx);
-        op.t[3] = vec4(radius, radiusMax, radiusPx, turn);
+        // The turn goes as its sine and cosine: the shader need not work them out per pixel.
+        op.t[2] = vec4(-inset, std::sin(turn), shiftPx);
+        op.t[3] = vec4(radius, radiusMax, radiusPx, std::cos(turn));
         break;
     }
     case kCircle:
@@ -233,7 +234,7 @@ Texels shapeOp(const json& j, const std::string& where, bool first) {
         const float taper = static_cast<float>(f.number("taper", 0.0, -4.0, 4.0));
         op.t[1] = vec4(at, radii);
         op.t[2] = vec4(0, 0, shiftPx);
-        op.t[3] = vec4(turn, taper, 0, 0);
+        op.t[3] = vec4(std::cos(turn), std::sin(turn), taper, 0);
         break;
     }
     case kSegment: {

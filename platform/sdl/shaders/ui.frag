@@ -39,8 +39,8 @@ float segment(vec2 p, vec2 a, vec2 b, float r) {
     return length(pa - ba * h) - r;
 }
 float ellipse(vec2 p, vec2 r) { return (length(p / r) - 1.0) * min(r.x, r.y); }
-vec2 rotate(vec2 p, float a) {
-    float c = cos(a), s = sin(a);
+// Turned by the angle whose cosine and sine are given.
+vec2 rotate(vec2 p, float c, float s) {
     return vec2(c * p.x - s * p.y, s * p.x + c * p.y);
 }
 float triangle(vec2 p, vec2 a, vec2 b, vec2 c) {
@@ -131,25 +131,33 @@ void main() {
         vec2 a = t1.xy * s;
         float e;
         if (kind == 1) {
-            vec2 half_ = t1.zw * s + t2.xy;
+            vec2 half_ = t1.zw * s + t2.x;
             if (((code >> 6) & 1) != 0) half_.x += h.x;
             if (((code >> 7) & 1) != 0) half_.y += h.y;
             float r = min(t3.x * s, t3.y) + t3.z;
-            e = box(rotate(q - a, t3.w), max(half_, vec2(0.0)), max(r, 0.0));
+            e = box(rotate(q - a, t3.w, t2.y), max(half_, vec2(0.0)), max(r, 0.0));
         } else if (kind == 2) {
             e = circle(q - a, t3.x * s);
         } else if (kind == 3) {
             vec2 l = q - a;
-            l.x *= 1.0 + t3.y * q.y / s;
-            e = ellipse(rotate(l, t3.x), t1.zw * s);
+            l.x *= 1.0 + t3.z * q.y / s;
+            e = ellipse(rotate(l, t3.x, t3.y), t1.zw * s);
         } else if (kind == 4) {
             e = segment(q, a, t1.zw * s, t3.x * s);
         } else if (kind == 5) {
             e = triangle(q, a, t1.zw * s, t2.xy * s);
         } else if (kind == 6) {
+            // cos(n × angle) from the angle's cosine by the Chebyshev recurrence, without
+            // working out the angle itself.
             vec2 l = q - a;
-            float teeth = clamp(cos(atan(l.y, l.x) * t3.y) * 3.0, -1.0, 1.0);
-            e = (length(l) - s * (t3.x + t3.z * teeth)) * 0.85;
+            float c = l.x / max(length(l), 1e-6), before = 1.0, wave = c;
+            int teeth = int(t3.y + 0.5);
+            for (int k = 1; k < teeth; ++k) {
+                float next = 2.0 * c * wave - before;
+                before = wave;
+                wave = next;
+            }
+            e = (length(l) - s * (t3.x + t3.z * clamp(wave * 3.0, -1.0, 1.0))) * 0.85;
         } else {
             e = dot(q - a, t1.zw);
         }
