@@ -59,7 +59,7 @@ void BM_LongRunMemory(benchmark::State& state) {
             state.SkipWithError("GameScene did not open");
             return;
         }
-        engine::HeadlessPlatform platform;
+        platform::HeadlessPlatform platform;
         farmstead::Autoplay autoplay;
         platform.onPollInput = [&autoplay](engine::World& w) { autoplay.drive(w); };
         world->setPlatform(&platform);

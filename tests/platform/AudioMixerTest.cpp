@@ -103,7 +103,7 @@ TEST_F(Mixing, StalePlaysAndGonePlayersAreSilent) {
 TEST_F(Mixing, APlayerPlayingForHoursStillSoundsEachNewPlayOnce) {
     // Far more plays than the player keeps, a few each frame as a busy farm makes them.
     AudioPlayer& efx = w.get<AudioPlayer>("/Efx");
-    const int sound = static_cast<int>(engine::SoundSynth::lengthOf("get") * kRate) + 10;
+    const int sound = static_cast<int>(mixer.synth().lengthOf("get") * kRate) + 10;
     for (int frame = 0; frame < 100; ++frame) {
         const int plays = 1 + frame % 3;
         for (int i = 0; i < plays; ++i) efx.playOnce(w.world().clip("get"));
