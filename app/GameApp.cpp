@@ -13,12 +13,16 @@
 #include "selling/Warehouse.h"
 #include "tools/Autoplay.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <sstream>
+#include <system_error>
 
 namespace farmstead {
 
@@ -59,23 +63,63 @@ std::string runSummary(engine::World& world) {
            " sold=" + std::to_string(sold) + " orders=" + std::to_string(orders);
 }
 
+namespace {
+
+// A data folder the game can keep its files in: there, a folder, and writable. What is wrong otherwise.
+std::string unusableDataFolder(const fs::path& folder) {
+    std::error_code ec;
+    const bool existed = fs::exists(folder, ec);
+    if (!existed && !fs::create_directories(folder, ec) && ec) return "it cannot be created (" + ec.message() + ")";
+    if (!fs::is_directory(folder, ec)) return "it is a file, not a folder";
+    if (::access(folder.c_str(), W_OK | X_OK) != 0)
+        return "it cannot be written (" + std::error_code(errno, std::generic_category()).message() + ")";
+    return {};
+}
+
+// What the run prints goes to the log file as well, so farmstead.log tells the whole run.
+class RunOutput {
+public:
+    explicit RunOutput(engine::StreamLog* log) : log_(log) {}
+    void out(const std::string& line) {
+        std::cout << line << std::endl;
+        if (log_) log_->record(line);
+    }
+    void err(const std::string& line) {
+        std::cerr << line << std::endl;
+        if (log_) log_->record(line);
+    }
+
+private:
+    engine::StreamLog* log_;
+};
+
+std::string formatted(const char* format, double seconds, const std::string& text) {
+    char line[256];
+    std::snprintf(line, sizeof line, format, seconds, text.c_str());
+    return line;
+}
+
+} // namespace
+
 int runGame(const Options& options, const WindowOpener& openWindow) {
     if (options.help) {
         std::cout << usage();
         return 0;
     }
     const fs::path dataDir = options.dataDir.empty() ? fs::path(defaultDataDir()) : fs::path(options.dataDir);
-    std::error_code ec;
-    fs::create_directories(dataDir, ec);
-    if (ec) {
-        std::cerr << "farmstead: cannot use the data folder " << dataDir << ": " << ec.message() << "\n";
-        return 1;
+    if (const std::string problem = unusableDataFolder(dataDir); !problem.empty()) {
+        std::cerr << "farmstead: cannot use the data folder " << dataDir << ": " << problem << "\n";
+        return 3;
     }
+    const fs::path storeFile = dataDir / "prefs.sqlite3";
+    const fs::path logFile = dataDir / "farmstead.log";
     auto log = std::make_unique<engine::StreamLog>(true);
-    log->openFile((dataDir / "farmstead.log").string());
+    const bool logged = log->openFile(logFile.string());
+    RunOutput say(log.get()); // the log lives in the world, which outlives every line below
+    if (!logged) log->warning("cannot write the log file '" + logFile.string() + "'; the log goes to stderr only");
     engine::WorldServices services;
     auto clock = std::make_unique<engine::SystemClock>();
-    services.prefs = engine::Preferences::openFile(dataDir / "prefs.sqlite3", *log, *clock);
+    services.prefs = engine::Preferences::openFile(storeFile, *log, *clock);
     services.analytics = std::make_unique<engine::JsonLinesAnalytics>((dataDir / "analytics.jsonl").string());
     services.clock = std::move(clock);
     services.seed =
@@ -86,7 +130,7 @@ int runGame(const Options& options, const WindowOpener& openWindow) {
     auto world = makeGameWorld(std::move(services), options.contentDir);
 
     if (!world->validateContent()) {
-        std::cerr << "farmstead: the content cannot be used: " << world->contentError() << "\n";
+        say.err("farmstead: the content cannot be used: " + world->contentError());
         return 2;
     }
     std::unique_ptr<GameWindow> window;
@@ -98,7 +142,7 @@ int runGame(const Options& options, const WindowOpener& openWindow) {
             return 2;
         }
         if (!window) {
-            std::cerr << "farmstead: " << error << "\n";
+            say.err("farmstead: " + error);
             return 1;
         }
     }
@@ -112,16 +156,15 @@ int runGame(const Options& options, const WindowOpener& openWindow) {
             autoplay.drive(w);
         };
     if (!world->openScene(buildList().front())) {
-        std::cerr << "farmstead: " << world->contentError() << "\n";
+        say.err("farmstead: " + world->contentError());
         return 2;
     }
-    std::cout << "farmstead: scene \"" << world->activeScene().name() << "\" opened\n";
+    say.out("farmstead: scene \"" + world->activeScene().name() + "\" opened");
     std::string lastScene = world->activeScene().name();
     const auto stop = [&] {
         if (world->activeScene().name() != lastScene) {
             lastScene = world->activeScene().name();
-            std::printf("farmstead: %.2f s: scene \"%s\" shown\n", world->time().gameSeconds,
-                        lastScene.c_str());
+            say.out(formatted("farmstead: %.2f s: scene \"%s\" shown", world->time().gameSeconds, lastScene));
         }
         return !world->contentError().empty();
     };
@@ -131,21 +174,37 @@ int runGame(const Options& options, const WindowOpener& openWindow) {
     else
         platform.run(*world, seconds, stop);
     if (!world->contentError().empty()) {
-        std::cerr << "farmstead: " << world->contentError() << "\n";
+        say.err("farmstead: " + world->contentError());
         return 2;
     }
     if (engine::SceneObject* gm = world->findByTag("GameManager"))
         if (auto* manager = gm->getComponent<GameManager>())
-            std::cout << "farmstead: playing farm " << static_cast<int>(manager->currentFarmType) << " ("
-                      << productionTypeName(manager->currentFarmType) << ")\n";
+            say.out("farmstead: playing farm " + std::to_string(static_cast<int>(manager->currentFarmType)) +
+                    " (" + productionTypeName(manager->currentFarmType) + ")");
     if (DataManager* data = DataManager::instance.get())
-        std::cout << "farmstead: balance " << DataManager::MoneyFormatting(data->currentMoney) << "\n";
-    world->quit();
-    std::printf("farmstead: %.2f game seconds played in %ld frames; saved to %s\n", world->time().gameSeconds,
-                window ? window->framesDrawn() : platform.framesDrawn(),
-                (dataDir / "prefs.sqlite3").string().c_str());
-    std::cout << runSummary(*world) << std::endl;
-    return status;
+        say.out("farmstead: balance " + DataManager::MoneyFormatting(data->currentMoney));
+
+    // The last word on the save is only ever what really happened to the file.
+    const bool saved = world->quit();
+    const engine::Preferences& store = world->prefs();
+    std::string outcome;
+    int saveStatus = 0;
+    if (!store.canSave()) {
+        outcome = "not saved: " + store.cannotSaveReason();
+        saveStatus = 3;
+    } else if (!saved) {
+        outcome = "saving to " + storeFile.string() + " failed";
+        saveStatus = 3;
+    } else if (!store.savedAnything()) {
+        outcome = "nothing changed, nothing saved";
+    } else {
+        outcome = "saved to " + storeFile.string();
+    }
+    const long frames = window ? window->framesDrawn() : platform.framesDrawn();
+    say.out(formatted("farmstead: %.2f game seconds played in %s", world->time().gameSeconds,
+                      std::to_string(frames) + " frames; " + outcome));
+    say.out(runSummary(*world));
+    return status != 0 ? status : saveStatus;
 }
 
 } // namespace farmstead

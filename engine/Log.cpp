@@ -34,4 +34,10 @@ void StreamLog::write(LogLevel level, std::string_view message) {
     }
 }
 
+void StreamLog::record(std::string_view line) {
+    if (!file_) return;
+    std::fprintf(file_, "%.*s\n", static_cast<int>(line.size()), line.data());
+    std::fflush(file_);
+}
+
 } // namespace engine

@@ -30,6 +30,8 @@ public:
     StreamLog& operator=(const StreamLog&) = delete;
     bool openFile(const std::string& path);
     void write(LogLevel level, std::string_view message) override;
+    // Adds a line the program printed itself to the file, as printed, so the file tells the whole run.
+    void record(std::string_view line);
 
 private:
     bool toStderr_;

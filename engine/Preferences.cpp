@@ -1,9 +1,16 @@
-// Loading, damage handling and the single-transaction save behind Preferences. The rollback journal with
-// synchronous=FULL makes each save all-or-nothing: after a crash SQLite rolls back to the previous save.
+// Loading, damage handling and the single-transaction save behind Preferences. The write-ahead log makes
+// each save all-or-nothing and cheap enough to run every few seconds inside a frame: a commit appends to
+// the log without waiting for the disk (synchronous=NORMAL), which a killed or crashed game cannot undo;
+// only a power cut can take back the last saves, never leave half of one. The exclusive locking mode holds
+// the file from the first read to the close, which keeps a second copy of the game out and lets the log
+// work without shared memory.
 #include "engine/Preferences.h"
 
 #include <sqlite3.h>
 #include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <bit>
 #include <cfloat>
@@ -40,18 +47,27 @@ std::optional<FileId> fileIdOf(const fs::path& file) {
     return FileId{info.st_dev, info.st_ino};
 }
 
-// Result codes that say the file may well be fine but cannot be used right now (a second copy of the game
-// holds it, a read-only disk). Setting such a file aside would throw good progress away.
-bool meansInUse(int code) {
+// What stands between the game and the file. Only a file that SQLite opened and found not to be a store is
+// damaged; a file that cannot be opened may well hold good progress, and setting it aside would throw that
+// away, so the game leaves it alone.
+enum class Trouble { Damaged, NoPermission, HeldByAnotherCopy, Unusable };
+
+Trouble troubleOf(int code, int systemError) {
     switch (code & 0xff) {
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+    case SQLITE_FORMAT:
+        return Trouble::Damaged;
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
+        return Trouble::HeldByAnotherCopy;
     case SQLITE_READONLY:
-    case SQLITE_NOMEM:
-    case SQLITE_INTERRUPT:
-        return true;
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return Trouble::NoPermission;
     default:
-        return false;
+        return systemError == EACCES || systemError == EPERM || systemError == EROFS ? Trouble::NoPermission
+                                                                                     : Trouble::Unusable;
     }
 }
 
@@ -127,7 +143,9 @@ bool sameValue(const std::variant<int, float, std::string>& a,
 
 struct Preferences::Failure {
     int code = SQLITE_OK;
+    int systemError = 0; // errno behind the failure, where the operating system refused
     std::string message;
+    Trouble trouble() const { return troubleOf(code, systemError); }
 };
 
 struct Preferences::Connection {
@@ -153,7 +171,10 @@ struct Preferences::Connection {
 
     bool fail(Failure& failure, std::string_view doing) const {
         failure.code = db ? sqlite3_extended_errcode(db) : SQLITE_NOMEM;
+        failure.systemError = db ? sqlite3_system_errno(db) : 0;
         failure.message = std::string(doing) + ": " + (db ? sqlite3_errmsg(db) : "out of memory");
+        if (failure.systemError != 0 && (failure.code & 0xff) != SQLITE_BUSY)
+            failure.message += " (" + std::string(std::strerror(failure.systemError)) + ")";
         return false;
     }
 
@@ -161,6 +182,14 @@ struct Preferences::Connection {
         if (sqlite3_open_v2(file.c_str(), &db, flags, nullptr) != SQLITE_OK) return fail(failure, "opening");
         sqlite3_extended_result_codes(db, 1);
         sqlite3_busy_timeout(db, busyTimeoutMs);
+        // Before the first read, so that read already takes the lock the session keeps.
+        if (!exec("PRAGMA locking_mode=EXCLUSIVE", "opening", failure)) return false;
+        // SQLite opens a file it may not write read-only without a word; for the game that is no store.
+        if (sqlite3_db_readonly(db, "main") == 1) {
+            failure.code = SQLITE_READONLY;
+            failure.message = "opening: the file may not be written";
+            return false;
+        }
         return true;
     }
 
@@ -168,12 +197,12 @@ struct Preferences::Connection {
         return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK || fail(failure, doing);
     }
 
-    // Every commit reaches the disk before save() returns; with the rollback journal that is what makes a
-    // save all-or-nothing across a power cut.
+    // The table is checked before the journal changes, so a file found not to be a store is set aside
+    // exactly as it was found.
     bool setUp(Failure& failure) {
-        return exec("PRAGMA synchronous=FULL", "setting up", failure) &&
-               exec(createTableSql, "creating the table", failure) && checkColumns(failure) &&
-               prepareWrites(failure);
+        return exec(createTableSql, "creating the table", failure) && checkColumns(failure) &&
+               exec("PRAGMA journal_mode=WAL", "setting up", failure) &&
+               exec("PRAGMA synchronous=NORMAL", "setting up", failure) && prepareWrites(failure);
     }
 
     bool prepare(const char* sql, sqlite3_stmt*& statement, Failure& failure) {
@@ -264,7 +293,7 @@ struct Preferences::Connection {
 };
 
 Preferences::Preferences(fs::path file, Log* log)
-    : file_(std::move(file)), log_(log), memoryOnly_(file_.empty()) {
+    : file_(std::move(file)), log_(log), mode_(file_.empty() ? Mode::InMemory : Mode::File) {
 }
 
 Preferences::~Preferences() = default;
@@ -275,43 +304,58 @@ std::unique_ptr<Preferences> Preferences::inMemory() {
 
 std::unique_ptr<Preferences> Preferences::openFile(const fs::path& file, Log& log, const WallClock& clock) {
     std::unique_ptr<Preferences> prefs(new Preferences(file, &log));
+    const auto cannotSave = [&](std::string line, std::string reason) {
+        log.error("Preferences: " + line + "; progress of this session will not be saved");
+        prefs->values_.clear();
+        prefs->unreadable_.clear();
+        prefs->stopSaving(std::move(reason));
+        return std::move(prefs);
+    };
     try {
         std::error_code ec;
-        // When the path cannot even be looked at, the first save reports what is wrong with it.
         if (!fs::exists(file, ec)) {
+            // A path that cannot even be looked at may hide a saved game behind it.
+            if (ec == std::errc::permission_denied)
+                return cannotSave("no permission to look for " + quoted(file) + " (" + ec.message() + ")",
+                                  "no permission to use " + quoted(file));
+            // Otherwise it is a first launch; the first save says what is wrong with a path it cannot use.
             prefs->rewriteWhole_ = true;
             return prefs;
         }
         Failure failure;
         if (prefs->loadExisting(failure)) return prefs;
         prefs->db_.reset();
-        prefs->values_.clear();
-        prefs->unreadable_.clear();
 
-        if (meansInUse(failure.code)) {
-            log.warning("Preferences: " + quoted(file) + " cannot be used now (" + failure.message +
-                        "); progress of this session will not be saved");
-            prefs->becomeMemoryOnly();
-            return prefs;
+        switch (failure.trouble()) {
+        case Trouble::NoPermission:
+            return cannotSave("no permission to use " + quoted(file) + " (" + failure.message +
+                                  "); the file is left as it is",
+                              "no permission to use " + quoted(file));
+        case Trouble::HeldByAnotherCopy:
+            return cannotSave(quoted(file) + " is held by another copy of the game",
+                              quoted(file) + " is held by another copy of the game");
+        case Trouble::Unusable:
+            return cannotSave(quoted(file) + " cannot be opened (" + failure.message +
+                                  "); the file is left as it is",
+                              quoted(file) + " cannot be opened");
+        case Trouble::Damaged:
+            break;
         }
         const fs::path aside = asidePath(file, clock.now());
         fs::rename(file, aside, ec);
-        if (ec) {
-            log.error("Preferences: " + quoted(file) + " could not be read (" + failure.message +
-                      ") nor set aside as " + quoted(aside) + " (" + ec.message() +
-                      "); progress of this session will not be saved");
-            prefs->becomeMemoryOnly();
-            return prefs;
-        }
+        if (ec)
+            return cannotSave(quoted(file) + " could not be read (" + failure.message + ") nor set aside as " +
+                                  quoted(aside) + " (" + ec.message() + ")",
+                              quoted(file) + " is damaged and could not be set aside");
+        prefs->values_.clear();
+        prefs->unreadable_.clear();
         log.warning("Preferences: " + quoted(file) + " could not be read as the store (" + failure.message +
                     "); set aside as " + quoted(aside) + ", starting with a fresh store");
         prefs->rewriteWhole_ = true;
         return prefs;
     } catch (const std::exception& e) {
-        log.error("Preferences: could not open " + quoted(file) + " (" + e.what() +
-                  "); progress of this session will not be saved");
-        prefs->becomeMemoryOnly();
-        return prefs;
+        return cannotSave("could not open " + quoted(file) + " (" + e.what() + ")",
+                          quoted(file) + " could not be opened");
     }
 }
 
@@ -401,7 +445,8 @@ bool Preferences::writePending(Failure& failure) {
 
 bool Preferences::save() {
     if (pendingChanges() == 0) return true;
-    if (!memoryOnly_) {
+    if (mode_ == Mode::CannotSave) return false;
+    if (mode_ == Mode::File) {
         Failure failure;
         bool ok = false;
         try {
@@ -411,26 +456,37 @@ bool Preferences::save() {
             if (db_) db_->rollbackIfOpen();
         }
         if (!ok) {
-            if (log_)
+            // A first launch that finds the file created and held by a second copy meanwhile: waiting on it
+            // every few seconds would stall the frames, and its progress is the one in the file.
+            if (failure.trouble() == Trouble::HeldByAnotherCopy) {
+                if (log_)
+                    log_->error("Preferences: " + quoted(file_) +
+                                " is held by another copy of the game; progress of this session will not be "
+                                "saved");
+                stopSaving(quoted(file_) + " is held by another copy of the game");
+                return false;
+            }
+            if (log_ && failure.message != reportedFailure_)
                 log_->error("Preferences: could not save to " + quoted(file_) + " (" + failure.message +
                             "); " + std::to_string(pendingChanges()) + " change(s) kept for the next save");
+            reportedFailure_ = failure.message;
             return false;
         }
         // Whatever the file held beyond values_ is gone after a whole rewrite.
         if (rewriteWhole_) unreadable_.clear();
         rewriteWhole_ = false;
+        reportedFailure_.clear();
+        savedAnything_ = true;
     }
     pending_.clear();
     clearPending_ = false;
     return true;
 }
 
-void Preferences::becomeMemoryOnly() {
+void Preferences::stopSaving(std::string reason) {
     db_.reset();
-    memoryOnly_ = true;
-    file_.clear();
-    values_.clear();
-    unreadable_.clear();
+    mode_ = Mode::CannotSave;
+    cannotSaveReason_ = std::move(reason);
     rewriteWhole_ = false;
 }
 

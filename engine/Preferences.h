@@ -1,5 +1,6 @@
 // The player's saved progress: a key/value store read once into memory and written back to a SQLite file
-// in one transaction per save, so a crash or a full disk never leaves half a save behind.
+// in one transaction per save, so a crash, a kill or a full disk never leaves half a save behind. The game
+// holds the file for the whole session, so a second copy of the game cannot write over its progress.
 #pragma once
 
 #include "engine/Log.h"
@@ -19,13 +20,15 @@ namespace engine {
 class Preferences {
 public:
     // Opens the store kept in `file`. A missing file is a first launch: the file (and its folder) appear on
-    // the first save that has something to write. A file that cannot be read as the store is renamed to
+    // the first save that has something to write. A file that opens but is not a store is renamed to
     // "<file>.damaged-YYYYMMDD-HHMMSS" (time from `clock`, "-2", "-3"... if taken) and the game starts
-    // fresh; if it cannot even be renamed, or another program holds it, the store lives in memory only for
-    // this session. Each of those cases says so in one log line. `log` must outlive the store.
+    // fresh. A file that cannot be opened at all (no permission, held by another copy of the game, a
+    // failing disk) is left exactly as it is: the game starts fresh and this session cannot save (see
+    // canSave), as it cannot when a damaged file will not move aside. Each of those cases says so in one
+    // log line. `log` must outlive the store.
     static std::unique_ptr<Preferences> openFile(const std::filesystem::path& file, Log& log,
                                                  const WallClock& clock);
-    // Nothing ever reaches disk; save() succeeds and clears the pending changes.
+    // Nothing ever reaches disk, by design; save() succeeds and clears the pending changes.
     static std::unique_ptr<Preferences> inMemory();
 
     ~Preferences();
@@ -47,12 +50,21 @@ public:
     void deleteKey(const std::string& key);
     void deleteAll();
 
-    // Writes every change since the last successful save in one transaction. On failure it logs one line,
-    // returns false and keeps the changes pending for the next try. With nothing pending it touches nothing.
+    // Writes every change since the last successful save in one transaction. On failure it logs one line
+    // (not again while the same failure repeats), returns false and keeps the changes pending for the next
+    // try. With nothing pending it touches nothing and succeeds. A store that cannot save fails quietly: it
+    // said why when it found out.
     bool save();
+    // False once it is known that this session's progress cannot reach the file: it could not be opened,
+    // or another copy of the game holds it. Saves are then not even tried.
+    bool canSave() const { return mode_ != Mode::CannotSave; }
+    // Why the store cannot save, for the run's last line; empty while it can.
+    const std::string& cannotSaveReason() const { return cannotSaveReason_; }
+    // True once a save of this session has written to the file.
+    bool savedAnything() const { return savedAnything_; }
     // Keys changed since the last save, plus one for a pending deleteAll.
     std::size_t pendingChanges() const { return pending_.size() + (clearPending_ ? 1 : 0); }
-    // The file behind the store; empty when nothing reaches disk.
+    // The file behind the store; empty for the in-memory store.
     const std::filesystem::path& file() const { return file_; }
 
 private:
@@ -60,16 +72,23 @@ private:
     struct Connection;
     struct Failure;
 
+    enum class Mode { InMemory, File, CannotSave };
+
     Preferences(std::filesystem::path file, Log* log);
     void set(const std::string& key, Value value);
     bool loadExisting(Failure& failure);
     bool connectForWrite(Failure& failure);
     bool writePending(Failure& failure);
-    void becomeMemoryOnly();
+    // Gives up on the file for this session; what the game holds stays readable.
+    void stopSaving(std::string reason);
 
     std::filesystem::path file_;
     Log* log_ = nullptr;
-    bool memoryOnly_ = true;
+    Mode mode_ = Mode::InMemory;
+    std::string cannotSaveReason_;
+    // The last failure reported, so a save retried every few seconds against a full disk says so once.
+    std::string reportedFailure_;
+    bool savedAnything_ = false;
     std::unique_ptr<Connection> db_;
     std::unordered_map<std::string, Value> values_;
     // Keys whose stored value does not fit its kind. Their rows stay as they are in the file until the game

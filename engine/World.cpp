@@ -15,6 +15,7 @@ World::World(WorldServices services) : services_(std::move(services)), random_(s
     if (!services_.analytics) services_.analytics = std::make_unique<RecordingAnalytics>();
     if (!services_.log) services_.log = std::make_unique<StreamLog>();
     if (!services_.clock) services_.clock = std::make_unique<SystemClock>();
+    if (!services_.hostClock) services_.hostClock = std::make_unique<SteadyHostClock>();
     physics_ = std::make_unique<Physics>(*this);
     loader_ = std::make_unique<ContentLoader>(*this);
     templates_ = std::make_unique<Scene>(*this, "templates", -1, false);
@@ -267,13 +268,17 @@ void World::frame(float realDeltaTime) {
         const bool focused = *pendingFocus_;
         pendingFocus_.reset();
         runHook([focused](Component& c) { c.onApplicationFocus(focused); });
+        // A game in the background may be closed without another word: what the hooks wrote goes to
+        // disk now.
+        if (!focused && !prefs().save() && prefs().canSave())
+            log().error("the saved game could not be written on focus loss");
     }
     if (pendingPause_) {
         const bool paused = *pendingPause_;
         pendingPause_.reset();
         runHook([paused](Component& c) { c.onApplicationPause(paused); });
-        // A paused game may never come back: what the hooks wrote goes to disk now.
-        if (paused && !prefs().save()) log().error("the saved game could not be written on pause");
+        if (paused && !prefs().save() && prefs().canSave())
+            log().error("the saved game could not be written on pause");
     }
 
     // 2. Time.
@@ -324,6 +329,24 @@ void World::frame(float realDeltaTime) {
     processDestroys();
     advanceLoads();
     compactLive();
+    // 10. The store, when a change has waited long enough.
+    writeStoreWhenDue();
+}
+
+void World::writeStoreWhenDue() {
+    Preferences& store = prefs();
+    if (store.pendingChanges() == 0 || !store.canSave()) {
+        storeChangedAt_.reset();
+        return;
+    }
+    const double now = hostClock().seconds();
+    if (!storeChangedAt_) {
+        storeChangedAt_ = now;
+        return;
+    }
+    if (now - *storeChangedAt_ < storeWriteDelay) return;
+    // A failed write is reported by the store and tried again after another delay, not every frame.
+    storeChangedAt_ = store.save() ? std::nullopt : std::optional<double>(now);
 }
 
 void World::runSeconds(double seconds, float frameTime) {
@@ -338,11 +361,13 @@ void World::runFrames(int frames, float frameTime) {
     for (int i = 0; i < frames; ++i) frame(frameTime);
 }
 
-void World::quit() {
+bool World::quit() {
     // Quitting is the last time to go to the background: the hooks write what they hold first.
     runHook([](Component& c) { c.onApplicationPause(true); });
-    if (!prefs().save()) log().error("the saved game could not be written on quit");
+    const bool saved = prefs().save();
+    if (!saved && prefs().canSave()) log().error("the saved game could not be written on quit");
     analytics().flush();
+    return saved;
 }
 
 // ---- sequences ----

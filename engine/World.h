@@ -1,11 +1,13 @@
 // The world: scenes, services and the frame loop. One thread; each frame runs input,
 // time, physics steps, first frames, frame hooks, delayed calls and sequences, after-frame
-// hooks, drawing, and finally the destroys that are due.
+// hooks, drawing, the destroys that are due, and last the store's write once a change has
+// waited long enough on the host's clock.
 #pragma once
 
 #include "engine/Analytics.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/Haptics.h"
+#include "engine/HostClock.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Physics.h"
@@ -34,6 +36,7 @@ struct WorldServices {
     // The log and the clock come first so they outlive the store, which may use both.
     std::unique_ptr<Log> log;
     std::unique_ptr<WallClock> clock;
+    std::unique_ptr<HostClock> hostClock;
     std::unique_ptr<Preferences> prefs;
     std::unique_ptr<Analytics> analytics;
     std::uint64_t seed = 1;
@@ -66,6 +69,7 @@ public:
     Haptics& haptics() { return haptics_; }
     Log& log() { return *services_.log; }
     WallClock& clock() { return *services_.clock; }
+    HostClock& hostClock() { return *services_.hostClock; }
     Random& random() { return random_; }
     Input& input() { return input_; }
     Screen& screen() { return screen_; }
@@ -130,8 +134,13 @@ public:
     void runFrames(int frames, float frameTime = 1.0f / 60.0f);
     void applicationPause(bool paused) { pendingPause_ = paused; }
     void applicationFocus(bool focused) { pendingFocus_ = focused; }
-    // Called by the platform as the game quits: pause hooks, then the store is saved.
-    void quit();
+    // Called by the platform as the game quits: pause hooks, then the store is saved. False when the
+    // store could not be saved (or cannot save at all this session).
+    bool quit();
+    // Host seconds a change to the store may wait before the frame loop writes it. A kill or a crash
+    // loses at most this much play (plus the frame it happened in); waiting at all lets a run of
+    // changes go to disk in one write rather than one per frame.
+    static constexpr double storeWriteDelay = 2.0;
 
     // Sequences and delayed calls (through Component).
     SequenceHandle startSequence(Component& owner, Sequence sequence);
@@ -207,6 +216,7 @@ private:
     void advanceLoads();
     void replaceActiveScene(std::unique_ptr<Scene> scene);
     void compactLive();
+    void writeStoreWhenDue();
     std::unique_ptr<Scene> buildScene(const std::string& name, int buildIndex, const std::string* text);
 
     WorldServices services_;
@@ -249,6 +259,8 @@ private:
     std::optional<int> pendingLoadIndex_;
     std::vector<std::shared_ptr<SceneLoad>> asyncLoads_;
     std::optional<bool> pendingPause_, pendingFocus_;
+    // Host time at which the frame loop first saw the store's oldest unsaved change.
+    std::optional<double> storeChangedAt_;
     double physicsAccumulator_ = 0.0;
     bool smoothInitialised_ = false;
 };

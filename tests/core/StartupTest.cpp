@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace farmstead {
 namespace {
 
@@ -142,18 +144,35 @@ TEST_F(GameSceneStart, FarmIndexOutsideTheSixIsReadAsAbsent) {
 namespace farmstead {
 namespace {
 
-TEST(ApplicationPause, SavesTheStore) {
+// A game sent to the background may be closed without another word, so both save at once.
+TEST(ApplicationPause, PauseAndFocusLossSaveTheStore) {
+    struct Case {
+        const char* what;
+        std::function<void(engine::World&)> leave;
+    };
+    const Case cases[] = {
+        {"pause", [](engine::World& w) { w.applicationPause(true); }},
+        {"focus loss", [](engine::World& w) { w.applicationFocus(false); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::HeadlessWorld w;
+        w.open("GameScene");
+        w.frames(1);
+        w.prefs().setInt("keycurrentfarm", 0);
+        w.frames(1);
+        ASSERT_GT(w.prefs().pendingChanges(), 0u);
+        c.leave(w.world());
+        w.frames(1);
+        EXPECT_EQ(w.prefs().pendingChanges(), 0u);
+    }
     testing::HeadlessWorld w;
     w.open("GameScene");
     w.frames(1);
     w.prefs().setInt("keycurrentfarm", 0);
-    ASSERT_GT(w.prefs().pendingChanges(), 0u);
-    w.world().applicationFocus(false);
+    w.world().applicationFocus(true);
     w.frames(1);
-    EXPECT_GT(w.prefs().pendingChanges(), 0u) << "losing focus alone does not save";
-    w.world().applicationPause(true);
-    w.frames(1);
-    EXPECT_EQ(w.prefs().pendingChanges(), 0u);
+    EXPECT_GT(w.prefs().pendingChanges(), 0u) << "coming back is no reason to save";
 }
 
 } // namespace

@@ -323,7 +323,7 @@ TEST_F(PreferencesFileTest, SavingWithNothingChangedTouchesNoDisk) {
 }
 
 TEST_F(PreferencesFileTest, AFailedSaveKeepsTheChangesForTheNextTry) {
-    const auto prefs = open();
+    auto prefs = open();
     prefs->setInt("coins", 1);
     prefs->setInt("gems", 1);
     ASSERT_TRUE(prefs->save());
@@ -339,51 +339,65 @@ TEST_F(PreferencesFileTest, AFailedSaveKeepsTheChangesForTheNextTry) {
     EXPECT_EQ(prefs->pendingChanges(), 3u);
     EXPECT_EQ(prefs->getInt("coins"), 50);
 
+    // Tried again every few seconds, the same failure is not reported again.
     EXPECT_FALSE(prefs->save());
-    EXPECT_EQ(log.lines.size(), 2u);
+    EXPECT_EQ(log.lines.size(), 1u);
 
     unblockFolder();
     EXPECT_TRUE(prefs->save());
     EXPECT_EQ(prefs->pendingChanges(), 0u);
+    EXPECT_TRUE(prefs->canSave());
+    prefs.reset();
     const auto reopened = open();
     EXPECT_EQ(reopened->getInt("coins"), 50);
     EXPECT_EQ(reopened->getString("name"), "Farmer");
     EXPECT_FALSE(reopened->hasKey("gems"));
 }
 
-// The file refuses one row halfway through the batch: none of the batch may land, and once the file takes
-// rows again the same changes go through.
+// The file refuses one row halfway through the batch: none of the batch may land, and the changes stay
+// pending, so once the refused row is dropped the rest of them go through.
 TEST_F(PreferencesFileTest, ASaveThatFailsMidwayLeavesThePreviousSaveIntact) {
-    const auto prefs = open();
-    prefs->setInt("coins", 1);
-    ASSERT_TRUE(prefs->save());
+    {
+        const auto prefs = open();
+        prefs->setInt("coins", 1);
+        ASSERT_TRUE(prefs->save());
+    }
     runSql(file, "CREATE TRIGGER refuse BEFORE INSERT ON prefs WHEN NEW.key = 'poison' "
                  "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
-
-    prefs->setInt("coins", 2); // written before the refused row
-    prefs->setInt("poison", 3);
-    EXPECT_FALSE(prefs->save());
-    EXPECT_TRUE(log.contains("refused"));
+    {
+        const auto prefs = open();
+        prefs->setInt("coins", 2); // written before the refused row
+        prefs->setInt("poison", 3);
+        EXPECT_FALSE(prefs->save());
+        EXPECT_TRUE(log.contains("refused"));
+        EXPECT_EQ(prefs->pendingChanges(), 2u);
+    }
     EXPECT_EQ(rawRows(file), (std::vector<RawRow>{{"coins", "int", "integer"}}));
-    EXPECT_EQ(Preferences::openFile(file, log, clock)->getInt("coins"), 1);
-
-    runSql(file, "DROP TRIGGER refuse;");
-    EXPECT_TRUE(prefs->save());
+    EXPECT_EQ(open()->getInt("coins"), 1);
+    {
+        const auto prefs = open();
+        prefs->setInt("coins", 2);
+        prefs->setInt("poison", 3);
+        EXPECT_FALSE(prefs->save());
+        prefs->deleteKey("poison");
+        EXPECT_TRUE(prefs->save());
+    }
     const auto reopened = open();
     EXPECT_EQ(reopened->getInt("coins"), 2);
-    EXPECT_EQ(reopened->getInt("poison"), 3);
+    EXPECT_FALSE(reopened->hasKey("poison"));
 }
 
 // A player or a cleaning tool deleting the file under a running game must not make every later save vanish
 // into the deleted file: the next save writes the whole store to the path again.
 TEST_F(PreferencesFileTest, AFileRemovedUnderAnOpenStoreGetsTheWholeStoreBack) {
-    const auto prefs = open();
+    auto prefs = open();
     prefs->setInt("coins", 1);
     prefs->setString("name", "Farmer");
     ASSERT_TRUE(prefs->save());
     fs::remove(file);
     prefs->setInt("gems", 2);
     ASSERT_TRUE(prefs->save());
+    prefs.reset();
 
     const auto reopened = open();
     EXPECT_EQ(reopened->getInt("coins"), 1);
@@ -400,12 +414,13 @@ TEST_F(PreferencesFileTest, AFileSwappedUnderAnOpenStoreIsOverwrittenWithTheWhol
         backup->setInt("stale", 1);
         ASSERT_TRUE(backup->save());
     }
-    const auto prefs = open();
+    auto prefs = open();
     prefs->setInt("coins", 1);
     ASSERT_TRUE(prefs->save());
     fs::rename(other, file);
     prefs->setInt("gems", 2);
     ASSERT_TRUE(prefs->save());
+    prefs.reset();
 
     const auto reopened = open();
     EXPECT_EQ(reopened->getInt("coins"), 1);
@@ -513,7 +528,7 @@ TEST_F(PreferencesFileTest, ADamagedFileIsSetAsideWithTheTimeAndTheGameStartsFre
         const std::string damaged = c.make(file);
         const fs::path aside = file.string() + ".damaged-20260314-093005";
 
-        const auto prefs = open();
+        auto prefs = open();
         ASSERT_EQ(log.lines.size(), 1u);
         EXPECT_EQ(log.lines[0].level, LogLevel::Warning);
         EXPECT_TRUE(log.contains("'" + file.string() + "'")) << log.lines[0].text;
@@ -527,6 +542,7 @@ TEST_F(PreferencesFileTest, ADamagedFileIsSetAsideWithTheTimeAndTheGameStartsFre
 
         prefs->setInt("coins", 5);
         ASSERT_TRUE(prefs->save());
+        prefs.reset();
         EXPECT_EQ(open()->getInt("coins"), 5);
         EXPECT_EQ(log.lines.size(), 1u);
     }
@@ -564,7 +580,7 @@ TEST_F(PreferencesFileTest, StoredValuesOfTheWrongTypeReadAsAbsentAndStayUntilRe
                  "('name', 'string', 'Farmer');");
     const std::vector<RawRow> before = rawRows(file);
 
-    const auto prefs = open();
+    auto prefs = open();
     for (const char* key : {"intAsText", "intAsReal", "intTooLarge", "intTooSmall", "intNull", "floatAsText",
                             "floatTooLarge", "stringAsBlob", "stringAsInteger", "blobKey"}) {
         SCOPED_TRACE(key);
@@ -584,6 +600,7 @@ TEST_F(PreferencesFileTest, StoredValuesOfTheWrongTypeReadAsAbsentAndStayUntilRe
     // Saving something else leaves those rows exactly as they were.
     prefs->setInt("coins", 1);
     ASSERT_TRUE(prefs->save());
+    prefs.reset();
     std::vector<RawRow> expected = before;
     expected.push_back({"coins", "int", "integer"});
     std::sort(expected.begin(), expected.end(),
@@ -591,9 +608,11 @@ TEST_F(PreferencesFileTest, StoredValuesOfTheWrongTypeReadAsAbsentAndStayUntilRe
     EXPECT_EQ(rawRows(file), expected);
 
     // Until the game deletes or overwrites them.
+    prefs = open();
     prefs->deleteKey("intAsText");
     prefs->setInt("intAsReal", 7);
     ASSERT_TRUE(prefs->save());
+    prefs.reset();
     const std::vector<RawRow> after = rawRows(file);
     EXPECT_EQ(std::count_if(after.begin(), after.end(), [](const RawRow& r) { return r.key == "intAsText"; }),
               0);

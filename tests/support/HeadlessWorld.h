@@ -1,6 +1,6 @@
 // The headless world fixture: virtual clock, in-memory store, recording services, fixed
-// seed and a settable wall clock, with the game's components registered; and the ways a
-// test lets game time pass.
+// seed, a settable wall clock and a host clock that stands still unless the test moves it,
+// with the game's components registered; and the ways a test lets game time pass.
 #pragma once
 
 #include "app/GameApp.h"
@@ -32,6 +32,9 @@ public:
         auto clock = std::make_unique<engine::ManualClock>(engine::DateTime::fromCivil(2026, 3, 1, 9, 0, 0));
         clock_ = clock.get();
         s.clock = std::move(clock);
+        auto hostClock = std::make_unique<engine::ManualHostClock>();
+        hostClock_ = hostClock.get();
+        s.hostClock = std::move(hostClock);
         s.seed = 7;
         world_ = makeGameWorld(std::move(s), contentDir);
         world_->haptics().setBackend(&haptics_);
@@ -42,6 +45,7 @@ public:
     engine::RecordingAnalytics& analytics() { return *analytics_; }
     engine::RecordingLog& log() { return *log_; }
     engine::ManualClock& clock() { return *clock_; }
+    engine::ManualHostClock& hostClock() { return *hostClock_; }
     engine::RecordingHaptics& haptics() { return haptics_; }
 
     // Frames of 1/60 s, as the headless platform runs them.
@@ -86,6 +90,7 @@ private:
     engine::RecordingAnalytics* analytics_ = nullptr;
     engine::RecordingLog* log_ = nullptr;
     engine::ManualClock* clock_ = nullptr;
+    engine::ManualHostClock* hostClock_ = nullptr;
     std::unique_ptr<engine::World> world_;
 };
 
