@@ -69,7 +69,8 @@ namespace {
 std::string unusableDataFolder(const fs::path& folder) {
     std::error_code ec;
     const bool existed = fs::exists(folder, ec);
-    if (!existed && !fs::create_directories(folder, ec) && ec) return "it cannot be created (" + ec.message() + ")";
+    if (!existed && !fs::create_directories(folder, ec) && ec)
+        return "it cannot be created (" + ec.message() + ")";
     if (!fs::is_directory(folder, ec)) return "it is a file, not a folder";
     if (::access(folder.c_str(), W_OK | X_OK) != 0)
         return "it cannot be written (" + std::error_code(errno, std::generic_category()).message() + ")";
@@ -116,7 +117,8 @@ int runGame(const Options& options, const WindowOpener& openWindow) {
     auto log = std::make_unique<engine::StreamLog>(true);
     const bool logged = log->openFile(logFile.string());
     RunOutput say(log.get()); // the log lives in the world, which outlives every line below
-    if (!logged) log->warning("cannot write the log file '" + logFile.string() + "'; the log goes to stderr only");
+    if (!logged)
+        log->warning("cannot write the log file '" + logFile.string() + "'; the log goes to stderr only");
     engine::WorldServices services;
     auto clock = std::make_unique<engine::SystemClock>();
     services.prefs = engine::Preferences::openFile(storeFile, *log, *clock);

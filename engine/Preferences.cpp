@@ -344,8 +344,8 @@ std::unique_ptr<Preferences> Preferences::openFile(const fs::path& file, Log& lo
         const fs::path aside = asidePath(file, clock.now());
         fs::rename(file, aside, ec);
         if (ec)
-            return cannotSave(quoted(file) + " could not be read (" + failure.message + ") nor set aside as " +
-                                  quoted(aside) + " (" + ec.message() + ")",
+            return cannotSave(quoted(file) + " could not be read (" + failure.message +
+                                  ") nor set aside as " + quoted(aside) + " (" + ec.message() + ")",
                               quoted(file) + " is damaged and could not be set aside");
         prefs->values_.clear();
         prefs->unreadable_.clear();

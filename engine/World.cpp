@@ -7,6 +7,7 @@
 #include "engine/Platform.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace engine {
 
@@ -16,6 +17,7 @@ World::World(WorldServices services) : services_(std::move(services)), random_(s
     if (!services_.log) services_.log = std::make_unique<StreamLog>();
     if (!services_.clock) services_.clock = std::make_unique<SystemClock>();
     if (!services_.hostClock) services_.hostClock = std::make_unique<SteadyHostClock>();
+    storeLookedAt_ = services_.hostClock->seconds();
     physics_ = std::make_unique<Physics>(*this);
     loader_ = std::make_unique<ContentLoader>(*this);
     templates_ = std::make_unique<Scene>(*this, "templates", -1, false);
@@ -334,16 +336,16 @@ void World::frame(float realDeltaTime) {
 }
 
 void World::writeStoreWhenDue() {
+    const double now = hostClock().seconds();
+    const double previousLook = std::exchange(storeLookedAt_, now);
     Preferences& store = prefs();
     if (store.pendingChanges() == 0 || !store.canSave()) {
         storeChangedAt_.reset();
         return;
     }
-    const double now = hostClock().seconds();
-    if (!storeChangedAt_) {
-        storeChangedAt_ = now;
-        return;
-    }
+    // The oldest change came after the last look, so its wait counts from then: a frame slower than the
+    // delay writes at its end.
+    if (!storeChangedAt_) storeChangedAt_ = previousLook;
     if (now - *storeChangedAt_ < storeWriteDelay) return;
     // A failed write is reported by the store and tried again after another delay, not every frame.
     storeChangedAt_ = store.save() ? std::nullopt : std::optional<double>(now);

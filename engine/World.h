@@ -138,8 +138,8 @@ public:
     // store could not be saved (or cannot save at all this session).
     bool quit();
     // Host seconds a change to the store may wait before the frame loop writes it. A kill or a crash
-    // loses at most this much play (plus the frame it happened in); waiting at all lets a run of
-    // changes go to disk in one write rather than one per frame.
+    // loses at most this much play (plus one frame); waiting at all lets a run of changes go to disk in
+    // one write rather than one per frame.
     static constexpr double storeWriteDelay = 2.0;
 
     // Sequences and delayed calls (through Component).
@@ -259,7 +259,9 @@ private:
     std::optional<int> pendingLoadIndex_;
     std::vector<std::shared_ptr<SceneLoad>> asyncLoads_;
     std::optional<bool> pendingPause_, pendingFocus_;
-    // Host time at which the frame loop first saw the store's oldest unsaved change.
+    // Host time of the frame loop's last look at the store, and the time from which its oldest unsaved
+    // change waits.
+    double storeLookedAt_ = 0.0;
     std::optional<double> storeChangedAt_;
     double physicsAccumulator_ = 0.0;
     bool smoothInitialised_ = false;
