@@ -1,6 +1,7 @@
 // The store holds all of a player's progress, so these tests look at what actually lands in the file:
 // saves that survive a restart, changes that must not leak out early, and damaged files set aside whole.
 #include "engine/Preferences.h"
+#include "support/Unprivileged.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -159,15 +160,17 @@ class PreferencesFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
         static int counter = 0;
-        folder = fs::temp_directory_path() /
-                 ("farmstead-prefs-" + std::to_string(::getpid()) + "-" + std::to_string(++counter) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '-'); // parameterised cases
+        folder = fs::temp_directory_path() / ("farmstead-prefs-" + std::to_string(::getpid()) + "-" +
+                                              std::to_string(++counter) + "-" + name);
         fs::remove_all(folder);
         fs::create_directories(folder);
         file = folder / "prefs.sqlite3";
     }
     void TearDown() override {
         std::error_code ec;
+        fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add, ec);
         fs::remove(folder, ec); // in case a test left a plain file where the folder was
         fs::remove_all(folder, ec);
     }
@@ -619,6 +622,147 @@ TEST_F(PreferencesFileTest, StoredValuesOfTheWrongTypeReadAsAbsentAndStayUntilRe
     EXPECT_NE(std::find(after.begin(), after.end(), RawRow{"intAsReal", "int", "integer"}), after.end());
     EXPECT_NE(std::find(after.begin(), after.end(), RawRow{"stringAsBlob", "string", "blob"}), after.end());
     EXPECT_EQ(open()->getInt("intAsReal"), 7);
+}
+
+// A store the game cannot use, and what becomes of it: only a file that opens and is not a store is set
+// aside; any other stays exactly as it is, and the session says once that it will not be saved.
+struct OpenTrouble {
+    const char* name;
+    // Puts the trouble in place; `file` already holds a real store with coins = 777.
+    std::function<void(const fs::path& folder, const fs::path& file)> make;
+    bool withoutRootRights; // root would get through the file's mode
+    bool damaged;           // set aside, and the fresh store saves
+    const char* said;       // in the one log line
+};
+
+void PrintTo(const OpenTrouble& trouble, std::ostream* out) {
+    *out << trouble.name;
+}
+
+class PreferencesTroubleTest : public PreferencesFileTest,
+                               public ::testing::WithParamInterface<OpenTrouble> {};
+
+// Opens the store, plays a little and tries to save twice, and tells what it saw.
+std::string openAndSave(const fs::path& file, const ManualClock& clock) {
+    RecordingLog seen;
+    const auto prefs = Preferences::openFile(file, seen, clock);
+    const bool fresh = !prefs->hasKey("coins");
+    prefs->setInt("coins", 5);
+    const bool saved = prefs->save();
+    prefs->setInt("coins", 6);
+    const bool savedAgain = prefs->save();
+    std::string report = std::string(fresh ? "fresh" : "loaded") + (saved ? " saved" : " not-saved") +
+                         (savedAgain ? " saved" : " not-saved") +
+                         (prefs->canSave() ? " can-save" : " cannot-save") +
+                         "\nreason: " + prefs->cannotSaveReason() + "\n";
+    for (const auto& line : seen.lines) report += "log: " + line.text + "\n";
+    return report;
+}
+
+int countLines(const std::string& text, const std::string& prefix) {
+    int count = 0;
+    for (std::size_t at = text.find(prefix); at != std::string::npos; at = text.find(prefix, at + 1)) ++count;
+    return count;
+}
+
+TEST_P(PreferencesTroubleTest, OnlyADamagedFileIsSetAsideAndEveryOtherTroubleIsSaidOnce) {
+    const OpenTrouble& trouble = GetParam();
+    {
+        const auto prefs = open();
+        prefs->setInt("coins", 777);
+        ASSERT_TRUE(prefs->save());
+    }
+    const std::string stored = readBytes(file);
+    trouble.make(folder, file);
+    const std::string damagedBytes = trouble.damaged ? readBytes(file) : "";
+
+    std::unique_ptr<Preferences> holder;
+    if (std::string(trouble.name) == "HeldByAnotherCopy") holder = open();
+    const std::string report =
+        trouble.withoutRootRights
+            ? farmstead::testing::withoutRootRights([&] { return openAndSave(file, clock); })
+            : openAndSave(file, clock);
+    holder.reset();
+    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add);
+    std::error_code ec;
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, ec);
+
+    EXPECT_EQ(countLines(report, "log: "), 1) << report;
+    EXPECT_NE(report.find(trouble.said), std::string::npos) << report;
+    EXPECT_NE(report.find("fresh"), std::string::npos) << report;
+    const fs::path aside = file.string() + ".damaged-20260314-093005";
+    if (trouble.damaged) {
+        EXPECT_NE(report.find("fresh saved saved can-save"), std::string::npos) << report;
+        EXPECT_EQ(readBytes(aside), damagedBytes);
+        EXPECT_EQ(open()->getInt("coins"), 6);
+    } else {
+        EXPECT_NE(report.find("fresh not-saved not-saved cannot-save"), std::string::npos) << report;
+        EXPECT_NE(report.find("progress of this session will not be saved"), std::string::npos) << report;
+        EXPECT_EQ(report.find("reason: \n"), std::string::npos) << "the run's last line needs the reason";
+        EXPECT_FALSE(fs::exists(aside));
+        EXPECT_TRUE(fs::exists(file));
+        if (fs::is_regular_file(file)) {
+            EXPECT_EQ(readBytes(file), stored) << "left exactly as it was";
+            EXPECT_EQ(open()->getInt("coins"), 777);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Troubles, PreferencesTroubleTest,
+    ::testing::Values(
+        OpenTrouble{"FileWithoutReadPermission",
+                    [](const fs::path&, const fs::path& file) { fs::permissions(file, fs::perms::none); },
+                    true, false, "no permission to use"},
+        OpenTrouble{"FileWithoutWritePermission",
+                    [](const fs::path&, const fs::path& file) {
+                        fs::permissions(file, fs::perms::owner_read | fs::perms::group_read |
+                                                  fs::perms::others_read);
+                    },
+                    true, false, "no permission to use"},
+        OpenTrouble{"FolderWithoutPermission",
+                    [](const fs::path& folder, const fs::path&) { fs::permissions(folder, fs::perms::none); },
+                    true, false, "no permission to look for"},
+        OpenTrouble{"HeldByAnotherCopy", [](const fs::path&, const fs::path&) {}, false, false,
+                    "is held by another copy of the game"},
+        OpenTrouble{"FolderInPlaceOfTheFile",
+                    [](const fs::path&, const fs::path& file) {
+                        fs::remove(file);
+                        fs::create_directory(file);
+                    },
+                    false, false, "cannot be opened"},
+        OpenTrouble{"DamagedFile",
+                    [](const fs::path&, const fs::path& file) { writeBytes(file, garbageBytes()); }, false,
+                    true, "set aside as"}),
+    [](const ::testing::TestParamInfo<OpenTrouble>& info) { return std::string(info.param.name); });
+
+// The first launch of two copies at once: the one that saves second finds the file held, says so once and
+// stops trying, rather than waiting on the lock at every save.
+TEST_F(PreferencesFileTest, AFirstLaunchBeatenToTheFileByAnotherCopyStopsSaving) {
+    const auto second = open();
+    const auto first = open();
+    first->setInt("coins", 1);
+    ASSERT_TRUE(first->save());
+    second->setInt("coins", 2);
+    EXPECT_FALSE(second->save());
+    EXPECT_FALSE(second->canSave());
+    second->setInt("coins", 3);
+    EXPECT_FALSE(second->save());
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_TRUE(log.contains("held by another copy of the game"));
+    EXPECT_EQ(second->getInt("coins"), 3) << "the game plays on with what it holds";
+}
+
+// A save that cannot get through, as through a link to a folder that is gone, is reported and never
+// counted as a save.
+TEST_F(PreferencesFileTest, ASaveThatCannotBeWrittenIsNeverCountedAsSaved) {
+    fs::create_symlink(folder / "gone" / "prefs.sqlite3", file);
+    const auto prefs = open();
+    EXPECT_TRUE(prefs->canSave()) << "nothing is known to be wrong before a save";
+    prefs->setInt("coins", 1);
+    EXPECT_FALSE(prefs->save());
+    EXPECT_FALSE(prefs->savedAnything());
+    EXPECT_TRUE(log.contains("could not save"));
 }
 
 } // namespace
