@@ -317,7 +317,7 @@ std::unique_ptr<Preferences> Preferences::openFile(const fs::path& file, Log& lo
             // A path that cannot even be looked at may hide a saved game behind it.
             if (ec == std::errc::permission_denied)
                 return cannotSave("no permission to look for " + quoted(file) + " (" + ec.message() + ")",
-                                  "no permission to use " + quoted(file));
+                                  "access to " + quoted(file) + " is denied");
             // Otherwise it is a first launch; the first save says what is wrong with a path it cannot use.
             prefs->rewriteWhole_ = true;
             return prefs;
@@ -330,14 +330,14 @@ std::unique_ptr<Preferences> Preferences::openFile(const fs::path& file, Log& lo
         case Trouble::NoPermission:
             return cannotSave("no permission to use " + quoted(file) + " (" + failure.message +
                                   "); the file is left as it is",
-                              "no permission to use " + quoted(file));
+                              "access to " + quoted(file) + " is denied");
         case Trouble::HeldByAnotherCopy:
             return cannotSave(quoted(file) + " is held by another copy of the game",
-                              quoted(file) + " is held by another copy of the game");
+                              "another copy of the game holds " + quoted(file));
         case Trouble::Unusable:
             return cannotSave(quoted(file) + " cannot be opened (" + failure.message +
                                   "); the file is left as it is",
-                              quoted(file) + " cannot be opened");
+                              quoted(file) + " could not be opened");
         case Trouble::Damaged:
             break;
         }
@@ -346,7 +346,7 @@ std::unique_ptr<Preferences> Preferences::openFile(const fs::path& file, Log& lo
         if (ec)
             return cannotSave(quoted(file) + " could not be read (" + failure.message +
                                   ") nor set aside as " + quoted(aside) + " (" + ec.message() + ")",
-                              quoted(file) + " is damaged and could not be set aside");
+                              quoted(file) + " is damaged and stays where it is");
         prefs->values_.clear();
         prefs->unreadable_.clear();
         log.warning("Preferences: " + quoted(file) + " could not be read as the store (" + failure.message +
@@ -463,7 +463,7 @@ bool Preferences::save() {
                     log_->error("Preferences: " + quoted(file_) +
                                 " is held by another copy of the game; progress of this session will not be "
                                 "saved");
-                stopSaving(quoted(file_) + " is held by another copy of the game");
+                stopSaving("another copy of the game holds " + quoted(file_));
                 return false;
             }
             if (log_ && failure.message != reportedFailure_)
