@@ -1,5 +1,6 @@
-// What an autosave costs: the platform saves on every pause, so a save of a typical batch of changed
-// upgrade levels and amounts has to stay well inside a frame's budget on the file store.
+// What an autosave costs: the frame loop writes the store a couple of host seconds after any change, and
+// the game saves on every pause, so a save of a typical batch of changed upgrade levels and amounts has to
+// stay well inside a frame's budget on the file store.
 #include "engine/Preferences.h"
 
 #include <benchmark/benchmark.h>
@@ -64,6 +65,27 @@ void BM_PreferencesSave200Keys(benchmark::State& state) {
     fs::remove_all(folder);
 }
 BENCHMARK(BM_PreferencesSave200Keys)->Unit(benchmark::kMillisecond);
+
+// The frame loop's usual write while the farm earns: the balance and a couple of clocks.
+void BM_PreferencesSaveAFewKeys(benchmark::State& state) {
+    const fs::path folder = fs::temp_directory_path() / ("farmstead-bench-few-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    engine::RecordingLog log;
+    const engine::ManualClock clock;
+    {
+        const auto prefs = engine::Preferences::openFile(folder / "prefs.sqlite3", log, clock);
+        int round = 0;
+        for (auto _ : state) {
+            ++round;
+            prefs->setInt("currentMoney", round);
+            prefs->setString("incomekey0", "2026-01-01 12:00:" + std::to_string(10 + round % 50));
+            prefs->setString("dataquit", "2026-01-01 12:01:" + std::to_string(10 + round % 50));
+            if (!prefs->save()) state.SkipWithError("save failed");
+        }
+    }
+    fs::remove_all(folder);
+}
+BENCHMARK(BM_PreferencesSaveAFewKeys)->Unit(benchmark::kMicrosecond);
 
 // The in-memory store's save is only bookkeeping, so here the 200 sets are timed too: together they are
 // the whole cost of a batch of changes when nothing reaches disk.
