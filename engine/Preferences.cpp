@@ -9,14 +9,13 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
-#include <cerrno>
-#include <cstring>
-
 #include <bit>
+#include <cerrno>
 #include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <optional>
 #include <string_view>
@@ -173,8 +172,12 @@ struct Preferences::Connection {
         failure.code = db ? sqlite3_extended_errcode(db) : SQLITE_NOMEM;
         failure.systemError = db ? sqlite3_system_errno(db) : 0;
         failure.message = std::string(doing) + ": " + (db ? sqlite3_errmsg(db) : "out of memory");
-        if (failure.systemError != 0 && (failure.code & 0xff) != SQLITE_BUSY)
+        // The system's word only where the system refused; otherwise its last error is an old one.
+        const int primary = failure.code & 0xff;
+        if (failure.systemError != 0 && (primary == SQLITE_CANTOPEN || primary == SQLITE_IOERR))
             failure.message += " (" + std::string(std::strerror(failure.systemError)) + ")";
+        else
+            failure.systemError = 0;
         return false;
     }
 
