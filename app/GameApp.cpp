@@ -94,10 +94,10 @@ private:
     engine::StreamLog* log_;
 };
 
-std::string formatted(const char* format, double seconds, const std::string& text) {
-    char line[256];
-    std::snprintf(line, sizeof line, format, seconds, text.c_str());
-    return line;
+std::string twoDecimals(double seconds) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f", seconds);
+    return text;
 }
 
 } // namespace
@@ -166,7 +166,8 @@ int runGame(const Options& options, const WindowOpener& openWindow) {
     const auto stop = [&] {
         if (world->activeScene().name() != lastScene) {
             lastScene = world->activeScene().name();
-            say.out(formatted("farmstead: %.2f s: scene \"%s\" shown", world->time().gameSeconds, lastScene));
+            say.out("farmstead: " + twoDecimals(world->time().gameSeconds) + " s: scene \"" + lastScene +
+                    "\" shown");
         }
         return !world->contentError().empty();
     };
@@ -203,8 +204,8 @@ int runGame(const Options& options, const WindowOpener& openWindow) {
         outcome = "saved to " + storeFile.string();
     }
     const long frames = window ? window->framesDrawn() : platform.framesDrawn();
-    say.out(formatted("farmstead: %.2f game seconds played in %s", world->time().gameSeconds,
-                      std::to_string(frames) + " frames; " + outcome));
+    say.out("farmstead: " + twoDecimals(world->time().gameSeconds) + " game seconds played in " +
+            std::to_string(frames) + " frames; " + outcome);
     say.out(runSummary(*world));
     return status != 0 ? status : saveStatus;
 }
