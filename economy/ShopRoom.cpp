@@ -7,7 +7,7 @@
 namespace farmstead {
 
 void ShopRoom::fields(engine::FieldVisitor& v) {
-    v.field("productionType", productionType, {"Wheat", "Fish", "Sheep", "Crab", "Egg", "Tomato"});
+    productionTypeField(v, "productionType", productionType);
     v.field("shopkey", shopkey);
 }
 

@@ -6,16 +6,8 @@
 
 namespace farmstead {
 
-const char* farmUpgradeTypeName(FarmUpgradeType type) {
-    static const char* const names[] = {"Player",          "Helper",         "GrowthSpeed",
-                                        "ProductPrice",    "PlayerCapacity", "Helper2Speed",
-                                        "Helper2Capacity", "UnlockHelper",   "UnlockHelper2"};
-    const int i = static_cast<int>(type);
-    return i >= 0 && i < 9 ? names[i] : "";
-}
-
 void UpgradeRoom::fields(engine::FieldVisitor& v) {
-    v.field("productionType", productionType, {"Wheat", "Fish", "Sheep", "Crab", "Egg", "Tomato"});
+    productionTypeField(v, "productionType", productionType);
     v.field("upgradekey", upgradekey);
 }
 

@@ -21,6 +21,4 @@ public:
     int CheckUpgradeLv(const std::string& key) const;
 };
 
-const char* farmUpgradeTypeName(FarmUpgradeType type);
-
 } // namespace farmstead

@@ -17,6 +17,7 @@
 namespace engine {
 
 class Component;
+class FieldVisitor;
 class SceneObject;
 class Transform;
 struct SoundClip;

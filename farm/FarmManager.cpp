@@ -70,7 +70,7 @@ std::string tableProblem(const char* name, const std::vector<T>& table) {
 } // namespace
 
 void FarmManager::fields(engine::FieldVisitor& v) {
-    v.field("productionType", productionType, {"Wheat", "Fish", "Sheep", "Crab", "Egg", "Tomato"});
+    productionTypeField(v, "productionType", productionType);
     v.field("allFields", allFields);
     v.field("player", player);
     v.field("helper", helper);

@@ -25,7 +25,7 @@ namespace farmstead {
 using engine::vec3;
 
 void Production::fields(engine::FieldVisitor& v) {
-    v.field("productionType", productionType, {"Wheat", "Fish", "Sheep", "Crab", "Egg", "Tomato"});
+    productionTypeField(v, "productionType", productionType);
     v.field("looseNum", looseNum);
     v.field("LooseObjs", LooseObjs);
     // Read after productionType: a tomato plant names its own tomatoes here.

@@ -121,7 +121,7 @@ void setVolume(engine::Ref<engine::Volume>& volume, Vol state) {
 } // namespace
 
 void Player::fields(engine::FieldVisitor& v) {
-    v.field("productionType", productionType, {"Wheat", "Fish", "Sheep", "Crab", "Egg", "Tomato"});
+    productionTypeField(v, "productionType", productionType);
     v.field("haverstAniTime", haverstAniTime);
     v.field("waterSplashEffect", waterSplashEffect);
     v.field("equipments", equipments);

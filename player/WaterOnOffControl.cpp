@@ -2,6 +2,7 @@
 // so one jump cannot start inside another.
 #include "player/WaterOnOffControl.h"
 
+#include "player/FarmerVolume.h"
 #include "player/PierControl.h"
 
 namespace farmstead {
@@ -19,9 +20,7 @@ void WaterOnOffControl::SetData(int _equipmentLv, Player& _player, PierControl* 
 }
 
 void WaterOnOffControl::onTriggerEnter(engine::Volume& other) {
-    if (!player || other.isTrigger) return;
-    engine::Body* body = other.attachedBody();
-    if (!body || &body->object() != &player->object()) return;
+    if (!player || !isFarmerSolidVolume(other, &player->object())) return;
     if (player->isZooming) return;
     if (player->isInWater)
         PlayerJumpOffWater();

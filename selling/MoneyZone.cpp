@@ -8,6 +8,7 @@
 #include "engine/Motion.h"
 #include "engine/World.h"
 #include "farm/FarmManager.h"
+#include "player/FarmerVolume.h"
 #include "player/Player.h"
 
 namespace farmstead {
@@ -81,9 +82,7 @@ void MoneyZone::UnFull() {
 }
 
 bool MoneyZone::isFarmer(const engine::Volume& other) const {
-    if (other.isTrigger || !playerObj || !player || !player->isActive) return false;
-    const engine::Body* body = other.attachedBody();
-    return body && &body->object() == playerObj.get();
+    return player && player->isActive && isFarmerSolidVolume(other, playerObj.get());
 }
 
 void MoneyZone::onTriggerEnter(engine::Volume& other) {

@@ -28,7 +28,7 @@ namespace farmstead {
 using engine::vec3;
 
 void ProductOutArea::fields(engine::FieldVisitor& v) {
-    v.field("productionType", productionType, {"Wheat", "Fish", "Sheep", "Crab", "Egg", "Tomato"});
+    productionTypeField(v, "productionType", productionType);
     v.field("capacity", capacity);
     v.field("interval", interval);
     v.field("startPoint", startPoint);

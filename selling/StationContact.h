@@ -4,22 +4,14 @@
 // off stops the loop and restarts the wait. Each station keeps the state in its own fields.
 #pragma once
 
-#include "engine/Body.h"
 #include "engine/ClipPlayer.h"
-#include "engine/SceneObject.h"
-#include "engine/Volume.h"
+#include "player/FarmerVolume.h"
 
 namespace farmstead::station {
 
-inline bool isFarmerBody(const engine::Volume& other, const engine::SceneObject* farmer) {
-    if (other.isTrigger || !farmer) return false;
-    const engine::Body* body = other.attachedBody();
-    return body && &body->object() == farmer;
-}
-
 template <class Station>
 void farmerEnters(Station& s, const engine::Volume& other) {
-    if (!isFarmerBody(other, s.playerObj.get()) || s.farmerVolumesInside++ > 0) return;
+    if (!isFarmerSolidVolume(other, s.playerObj.get()) || s.farmerVolumesInside++ > 0) return;
     s.isInContact = true;
     s.contactTime = 0.0f;
     if (s.CircleAni) s.CircleAni->play("GreyAreaOnAni");
@@ -34,7 +26,7 @@ void waitOnCircle(Station& s, float frameTime) {
 // True when the station should start its loop now.
 template <class Station>
 bool farmerStaysLongEnough(Station& s, const engine::Volume& other) {
-    if (!isFarmerBody(other, s.playerObj.get())) return false;
+    if (!isFarmerSolidVolume(other, s.playerObj.get())) return false;
     if (s.isCollecting || !s.isInContact || s.contactTime < s.requireTime || !s.player || !s.player->isActive)
         return false;
     s.isCollecting = true;
@@ -44,7 +36,7 @@ bool farmerStaysLongEnough(Station& s, const engine::Volume& other) {
 // True when the farmer has left the circle with its last volume.
 template <class Station>
 bool farmerLeaves(Station& s, const engine::Volume& other) {
-    if (!isFarmerBody(other, s.playerObj.get())) return false;
+    if (!isFarmerSolidVolume(other, s.playerObj.get())) return false;
     if (s.farmerVolumesInside > 0 && --s.farmerVolumesInside > 0) return false;
     s.isInContact = false;
     s.isCollecting = false;

@@ -30,7 +30,7 @@ vec3 directionVector(Direction direction) {
 }
 
 void TruckManager::fields(engine::FieldVisitor& v) {
-    v.field("productionType", productionType, {"Wheat", "Fish", "Sheep", "Crab", "Egg", "Tomato"});
+    productionTypeField(v, "productionType", productionType);
     v.field("truckDirection", truckDirection, {"None", "Forward", "Backward", "Left", "Right"});
     v.field("TruckObj", TruckObj);
     v.field("waitPos", waitPos);
