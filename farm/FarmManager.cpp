@@ -1,10 +1,10 @@
-// Farm configuration. Levels 0 to 9 read the tables; beyond them each level adds the
-// margin to the last entry, so a level never indexes past a table. Growth time has floors:
-// one second in play, three in the upgrade menu.
+// Farm configuration: every number comes from a level table at the farm's saved level.
+// Growth time has floors beyond the table: one second in play, three in the upgrade menu.
 #include "farm/FarmManager.h"
 
 #include "core/DataManager.h"
 #include "core/GameManager.h"
+#include "core/LevelTable.h"
 #include "core/SoundManager.h"
 #include "economy/EquipmentOnOffDetector.h"
 #include "economy/ShopRoom.h"
@@ -35,36 +35,12 @@ using engine::vec3;
 
 namespace {
 
-// Whole-number levels beyond the table, kept inside the int range however high the level.
-int intLevelValue(const std::vector<int>& table, int margin, int lv) {
-    if (table.empty()) return 0;
-    lv = std::max(lv, 0);
-    if (lv <= 9 && static_cast<std::size_t>(lv) < table.size()) return table[static_cast<std::size_t>(lv)];
-    const std::int64_t v =
-        static_cast<std::int64_t>(table.back()) + static_cast<std::int64_t>(margin) * (lv - 9);
-    return static_cast<int>(
-        std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
-
-float floatLevelValue(const std::vector<float>& table, float margin, int lv) {
-    if (table.empty()) return 0.0f;
-    lv = std::max(lv, 0);
-    if (lv <= 9 && static_cast<std::size_t>(lv) < table.size()) return table[static_cast<std::size_t>(lv)];
-    return table.back() + margin * static_cast<float>(lv - 9);
-}
-
+// Growth time falls by its margin beyond the table, never below `floor`; the table's own
+// entries are taken as they are.
 float growthTime(const std::vector<float>& table, float margin, int lv, float floor) {
-    if (table.empty()) return floor;
-    lv = std::max(lv, 0);
-    if (lv <= 9 && static_cast<std::size_t>(lv) < table.size()) return table[static_cast<std::size_t>(lv)];
-    return std::max(table.back() - margin * static_cast<float>(lv - 9), floor);
-}
-
-template <class T>
-std::string tableProblem(const char* name, const std::vector<T>& table) {
-    if (table.size() >= FarmManager::kLevelTableSize) return {};
-    return std::string("field '") + name +
-           "': a level table needs 10 entries (levels 0 to 9), this one has " + std::to_string(table.size());
+    const LevelTable<float> times(table, -margin);
+    const float t = times.at(lv);
+    return times.fromMargin(lv) ? std::max(t, floor) : t;
 }
 
 } // namespace
@@ -104,11 +80,13 @@ void FarmManager::fields(engine::FieldVisitor& v) {
 
 std::string FarmManager::checkContent() const {
     if (!player) return "field 'player': a farm needs its farmer";
-    for (const std::string& problem :
-         {tableProblem("PlayerSpeed", PlayerSpeed), tableProblem("HelperSpeed", HelperSpeed),
-          tableProblem("RebornTime", RebornTime), tableProblem("ProductPrice", ProductPrice),
-          tableProblem("PlayerCapacity", PlayerCapacity), tableProblem("Helper2Speed", Helper2Speed),
-          tableProblem("Helper2Capacity", Helper2Capacity)})
+    for (const std::string& problem : {LevelTable<int>::problem("PlayerSpeed", PlayerSpeed),
+                                       LevelTable<float>::problem("HelperSpeed", HelperSpeed),
+                                       LevelTable<float>::problem("RebornTime", RebornTime),
+                                       LevelTable<float>::problem("ProductPrice", ProductPrice),
+                                       LevelTable<int>::problem("PlayerCapacity", PlayerCapacity),
+                                       LevelTable<float>::problem("Helper2Speed", Helper2Speed),
+                                       LevelTable<int>::problem("Helper2Capacity", Helper2Capacity)})
         if (!problem.empty()) return problem;
     for (std::size_t i = 0; i < allFields.size(); ++i)
         if (!allFields[i]) return "field 'allFields': entry " + std::to_string(i) + " is empty";
@@ -138,27 +116,28 @@ int FarmManager::levelOf(FarmUpgradeType type) const {
 float FarmManager::GetLvData(FarmUpgradeType upgradeType) const {
     switch (upgradeType) {
     case FarmUpgradeType::Player:
-        return static_cast<float>(intLevelValue(PlayerSpeed, MarginLv_Player, playerSpeedLv));
+        return static_cast<float>(LevelTable<int>(PlayerSpeed, MarginLv_Player).at(playerSpeedLv));
     case FarmUpgradeType::Helper:
-        return floatLevelValue(HelperSpeed, MarginLv_Helper, helperSpeedLv);
+        return LevelTable<float>(HelperSpeed, MarginLv_Helper).at(helperSpeedLv);
     case FarmUpgradeType::GrowthSpeed:
         return growthTime(RebornTime, MarginLv_GrowthingTime, producitionRebornLv, 1.0f);
     case FarmUpgradeType::ProductPrice:
-        return floatLevelValue(ProductPrice, MarginLv_ProductPrice, producitionPriceLv);
+        return LevelTable<float>(ProductPrice, MarginLv_ProductPrice).at(producitionPriceLv);
     case FarmUpgradeType::PlayerCapacity:
-        return static_cast<float>(intLevelValue(PlayerCapacity, MarginLv_PlayerCapacity, playerCapacityLv));
+        return static_cast<float>(
+            LevelTable<int>(PlayerCapacity, MarginLv_PlayerCapacity).at(playerCapacityLv));
     case FarmUpgradeType::Helper2Speed:
-        return floatLevelValue(Helper2Speed, MarginLv_Helper2Speed, helper2SpeedLv);
+        return LevelTable<float>(Helper2Speed, MarginLv_Helper2Speed).at(helper2SpeedLv);
     case FarmUpgradeType::Helper2Capacity:
         return static_cast<float>(
-            intLevelValue(Helper2Capacity, MarginLv_Helper2Capacity, helper2CapacityLv));
+            LevelTable<int>(Helper2Capacity, MarginLv_Helper2Capacity).at(helper2CapacityLv));
     default:
         return 0.0f;
     }
 }
 
 float FarmManager::GetProductPrice(int productLv) const {
-    return floatLevelValue(ProductPrice, MarginLv_ProductPrice, productLv);
+    return LevelTable<float>(ProductPrice, MarginLv_ProductPrice).at(productLv);
 }
 
 int FarmManager::GetGrowthSpeed(int productLv) const {

@@ -32,8 +32,6 @@ using TransformGroups = std::vector<std::vector<engine::Ref<engine::Transform>>>
 
 class FarmManager : public engine::Component {
 public:
-    static constexpr std::size_t kLevelTableSize = 10;
-
     // Configuration.
     ProductionType productionType = ProductionType::Wheat;
     std::vector<engine::Ref<Production>> allFields;
