@@ -1,6 +1,7 @@
 // Saved settings, the balance copy, reward days, absence timers and money texts.
 #include "core/DataManager.h"
 
+#include "core/SaveKeys.h"
 #include "engine/FieldVisitor.h"
 #include "engine/SceneObject.h"
 #include "engine/World.h"
@@ -26,9 +27,6 @@ std::array<std::string, 57> buildScoreNames() {
         for (char second = 'a'; second <= 'z'; ++second) names[i++] = std::string{first, second};
     return names;
 }
-
-constexpr const char* kDateKey = "DateInitialized";
-constexpr const char* kCollectedDayKey = "collectedDay";
 } // namespace
 
 const std::array<std::string, 57> DataManager::ScoreNames = buildScoreNames();
@@ -60,10 +58,6 @@ void DataManager::onDeactivate() {
     initializedHandler_ = 0;
 }
 
-bool DataManager::readFlag(const char* key) {
-    return world().prefs().getInt(key, 0) == 1;
-}
-
 DateTime DataManager::now() {
     return world().clock().now();
 }
@@ -81,35 +75,34 @@ bool DataManager::ReadDate(const std::string& text, DateTime& out) {
 }
 
 void DataManager::Load() {
-    m_isSfxOff = readFlag("sfx");
-    m_isMusicOff = readFlag("music");
-    m_isVibrationOff = readFlag("Vibration");
-    currentMoney = world().prefs().getInt("currentMoney", 10);
-    buildLvIndex = world().prefs().getInt("lastbuildindex", 1);
+    m_isSfxOff = SaveKeys::readFlag(world(), SaveKeys::sfx());
+    m_isMusicOff = SaveKeys::readFlag(world(), SaveKeys::music());
+    m_isVibrationOff = SaveKeys::readFlag(world(), SaveKeys::Vibration());
+    currentMoney = SaveKeys::read(world(), SaveKeys::currentMoney());
+    buildLvIndex = SaveKeys::read(world(), SaveKeys::lastbuildindex());
 }
 
 void DataManager::Save() {
-    auto& p = world().prefs();
-    p.setInt("sfx", m_isSfxOff ? 1 : 0);
-    p.setInt("music", m_isMusicOff ? 1 : 0);
-    p.setInt("Vibration", m_isVibrationOff ? 1 : 0);
-    p.setInt("currentMoney", currentMoney);
-    p.save();
+    SaveKeys::writeFlag(world(), SaveKeys::sfx(), m_isSfxOff);
+    SaveKeys::writeFlag(world(), SaveKeys::music(), m_isMusicOff);
+    SaveKeys::writeFlag(world(), SaveKeys::Vibration(), m_isVibrationOff);
+    SaveKeys::write(world(), SaveKeys::currentMoney(), currentMoney);
+    world().prefs().save();
 }
 
 void DataManager::SaveCoin(int coin) {
     currentMoney = coin;
-    world().prefs().setInt("currentMoney", coin);
+    SaveKeys::write(world(), SaveKeys::currentMoney(), coin);
 }
 
 void DataManager::SetOffineMoneyForLevel(int levelIndex) {
-    world().prefs().setString("timestring" + std::to_string(levelIndex), DateText(now()));
+    SaveKeys::write(world(), SaveKeys::timestring(levelIndex), DateText(now()));
     world().prefs().save();
 }
 
 int DataManager::GetOfflineMoneyDurationForLevel(int levelIndex) {
     DateTime since;
-    if (!ReadDate(world().prefs().getString("timestring" + std::to_string(levelIndex), ""), since)) return 0;
+    if (!ReadDate(SaveKeys::read(world(), SaveKeys::timestring(levelIndex)), since)) return 0;
     const DateTime at = now();
     if (at <= since) return 0;
     const std::int64_t seconds = (at - since).seconds;
@@ -117,27 +110,26 @@ int DataManager::GetOfflineMoneyDurationForLevel(int levelIndex) {
 }
 
 void DataManager::SetLevelPassed(int levelIndex) {
-    world().prefs().setInt("passed" + std::to_string(levelIndex), 1);
+    SaveKeys::writeFlag(world(), SaveKeys::passed(levelIndex), true);
     // A timer that is already running is never restarted.
     if (GetOfflineMoneyDurationForLevel(levelIndex + 1) == 0) SetOffineMoneyForLevel(levelIndex + 1);
     world().prefs().save();
 }
 
 bool DataManager::GetLevelPassed(int levelIndex) {
-    const std::string key = "passed" + std::to_string(levelIndex);
-    return world().prefs().hasKey(key) && world().prefs().getInt(key, 0) == 1;
+    return SaveKeys::readFlag(world(), SaveKeys::passed(levelIndex));
 }
 
 void DataManager::SetLevelUnlocked(int index) {
-    world().prefs().setInt("levelunlock" + std::to_string(index), 1);
+    SaveKeys::writeFlag(world(), SaveKeys::levelunlock(index), true);
 }
 
 bool DataManager::GetIfLevelUnlocked(int index) {
-    return world().prefs().getInt("levelunlock" + std::to_string(index), 0) == 1;
+    return SaveKeys::readFlag(world(), SaveKeys::levelunlock(index));
 }
 
 void DataManager::SaveLastScene() {
-    world().prefs().setInt("lastbuildindex", buildLvIndex);
+    SaveKeys::write(world(), SaveKeys::lastbuildindex(), buildLvIndex);
 }
 
 void DataManager::LoadLastScene() {
@@ -154,27 +146,24 @@ void DataManager::LoadLastScene() {
 }
 
 int DataManager::GetCurrentRewardDay() {
-    const int day = world().prefs().getInt(kCollectedDayKey, 0);
-    return day < 0 ? 0 : day; // a negative count is damage, read as none collected
+    return SaveKeys::read(world(), SaveKeys::collectedDay());
 }
 
 int DataManager::GetDaysPassed() {
-    auto& p = world().prefs();
     today = now();
-    if (!ReadDate(p.getString(kDateKey, ""), startDate)) {
-        p.setString(kDateKey, DateText(today));
+    if (!ReadDate(SaveKeys::read(world(), SaveKeys::DateInitialized()), startDate)) {
+        SaveKeys::write(world(), SaveKeys::DateInitialized(), DateText(today));
         startDate = today;
     }
     return static_cast<int>((today - startDate).totalDays());
 }
 
 TimeSpan DataManager::GetRemainRewardTime() {
-    auto& p = world().prefs();
     const DateTime at = now();
     DateTime last;
-    if (!ReadDate(p.getString(kDateKey, ""), last)) {
-        p.setString(kDateKey, DateText(at));
-        p.save();
+    if (!ReadDate(SaveKeys::read(world(), SaveKeys::DateInitialized()), last)) {
+        SaveKeys::write(world(), SaveKeys::DateInitialized(), DateText(at));
+        world().prefs().save();
         last = at;
     }
     return TimeSpan::fromHours(24) - (at - last);
@@ -185,16 +174,15 @@ bool DataManager::ShouldHaveDailyReward() {
     if (collected >= 5) return false;
     if (collected == 0) return true;
     DateTime last;
-    if (!ReadDate(world().prefs().getString(kDateKey, ""), last)) return true;
+    if (!ReadDate(SaveKeys::read(world(), SaveKeys::DateInitialized()), last)) return true;
     return GetDaysPassed() > 0;
 }
 
 void DataManager::CollectReward() {
-    auto& p = world().prefs();
     startDate = now();
-    p.setString(kDateKey, DateText(startDate));
-    p.setInt(kCollectedDayKey, GetCurrentRewardDay() + 1);
-    p.save();
+    SaveKeys::write(world(), SaveKeys::DateInitialized(), DateText(startDate));
+    SaveKeys::write(world(), SaveKeys::collectedDay(), GetCurrentRewardDay() + 1);
+    world().prefs().save();
 }
 
 namespace {

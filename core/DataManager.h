@@ -59,7 +59,6 @@ public:
     static bool ReadDate(const std::string& text, engine::DateTime& out);
 
 private:
-    bool readFlag(const char* key);
     engine::DateTime now();
     engine::EventHandlerId initializedHandler_ = 0;
 };

@@ -1,5 +1,6 @@
 // Farm buttons: locks, selection, and the marker and effect of a newly opened farm.
 #include "core/FarmButtonControl.h"
+#include "core/SaveKeys.h"
 
 #include "core/DataManager.h"
 #include "core/GameTypes.h"
@@ -30,25 +31,25 @@ void FarmButtonControl::onCreate() {
     SetSelectedButton(selectedKey, true);
 }
 
-int FarmButtonControl::readFarmIndex(const std::string& key) {
-    const int stored = world().prefs().getInt(key, 0);
-    // A farm outside the six would index past every farm list: read it as absent.
-    if (!isFarmIndex(stored) || stored >= static_cast<int>(Farmbuttons.size())) {
+int FarmButtonControl::readFarmIndex(const IntKey& key) {
+    const int stored = SaveKeys::read(world(), key);
+    // The key holds one of the six; a scene may still have fewer farm buttons.
+    if (stored >= static_cast<int>(Farmbuttons.size())) {
         if (stored != 0)
-            world().log().warning("saved \"" + key + "\" = " + std::to_string(stored) +
-                                  " is not a farm; read as 0");
+            world().log().warning("saved \"" + key.name + "\" = " + std::to_string(stored) +
+                                  " is not a farm of this scene; read as 0");
         return 0;
     }
     return stored;
 }
 
 void FarmButtonControl::GetFarmIndex() {
-    selectedKey = readFarmIndex(farmkey);
-    unlockedFarmIndex = readFarmIndex(unlockedfarmkey);
+    selectedKey = readFarmIndex(SaveKeys::currentFarm(farmkey));
+    unlockedFarmIndex = readFarmIndex(SaveKeys::unlockedFarm(unlockedfarmkey));
 }
 
 int FarmButtonControl::GetUnlockedFarmIndex() {
-    return readFarmIndex(unlockedfarmkey);
+    return readFarmIndex(SaveKeys::unlockedFarm(unlockedfarmkey));
 }
 
 engine::SceneObject* FarmButtonControl::marker(const engine::Ref<engine::Button>& button) const {
@@ -63,7 +64,6 @@ void FarmButtonControl::playClip(const engine::Ref<engine::Button>& button, cons
 }
 
 void FarmButtonControl::SetUnlockedButton(bool isJustUnlock) {
-    auto& prefs = world().prefs();
     for (std::size_t i = 0; i < Farmbuttons.size(); ++i) {
         engine::Button* button = Farmbuttons[i].get();
         engine::Image* buttonImage = button ? button->getComponent<engine::Image>() : nullptr;
@@ -76,9 +76,9 @@ void FarmButtonControl::SetUnlockedButton(bool isJustUnlock) {
         if (lock) lock->object().setActive(locked);
         if (!locked) {
             // An unlocked farm's idle income runs from the first time it is seen unlocked.
-            const std::string key = "incomekey" + std::to_string(i);
-            if (prefs.getString(key, "").empty())
-                prefs.setString(key, DataManager::DateText(world().clock().now()));
+            const TextKey income = SaveKeys::incomekey(static_cast<int>(i));
+            if (SaveKeys::read(world(), income).empty())
+                SaveKeys::write(world(), income, DataManager::DateText(world().clock().now()));
         }
     }
     if (!isJustUnlock) return;
@@ -101,7 +101,7 @@ void FarmButtonControl::SetSelectedButton(int index, bool startup) {
     selectedKey = index;
     if (index > unlockedFarmIndex) {
         unlockedFarmIndex = index;
-        world().prefs().setInt(unlockedfarmkey, index);
+        SaveKeys::write(world(), SaveKeys::unlockedFarm(unlockedfarmkey), index);
         SetUnlockedButton(false);
     }
     if (currentSelectedFarmButton) playClip(currentSelectedFarmButton, "FarmButtonUnSelectedAni");
@@ -128,7 +128,7 @@ void FarmButtonControl::SetUnlockedFarmIndex() {
         return;
     }
     ++unlockedFarmIndex;
-    world().prefs().setInt(unlockedfarmkey, unlockedFarmIndex);
+    SaveKeys::write(world(), SaveKeys::unlockedFarm(unlockedfarmkey), unlockedFarmIndex);
     withNewUnlock = true;
     SetUnlockedButton(true);
     if (redDotChecker) redDotChecker->FarmUnlocked();

@@ -2,6 +2,7 @@
 // effect shown when a new farm opens.
 #pragma once
 
+#include "core/SaveKeys.h"
 #include "engine/Component.h"
 #include "engine/FieldVisitor.h"
 #include "engine/Handle.h"
@@ -39,7 +40,7 @@ public:
     void SetUnlockedFarmIndex();
 
 private:
-    int readFarmIndex(const std::string& key);
+    int readFarmIndex(const IntKey& key);
     engine::SceneObject* marker(const engine::Ref<engine::Button>& button) const;
     void playClip(const engine::Ref<engine::Button>& button, const char* clip);
 };

@@ -1,6 +1,7 @@
 // Farm start-up and switching: the saved farm is shown first; a switch hides behind the
 // clouds for two seconds while the camera glides to the new farmer.
 #include "core/GameManager.h"
+#include "core/SaveKeys.h"
 
 #include "core/FarmButtonControl.h"
 #include "core/SoundManager.h"
@@ -43,8 +44,9 @@ void GameManager::onFirstFrame() {
 }
 
 void GameManager::GetCurrentFarmIndex() {
-    const int stored = world().prefs().getInt(farmkey, 0);
-    if (stored < 0 || stored >= std::min(farmCount(), kFarmCount)) {
+    const int stored = SaveKeys::read(world(), SaveKeys::currentFarm(farmkey));
+    // The key holds one of the six; a scene may still have fewer farms.
+    if (stored >= farmCount()) {
         if (stored != 0)
             world().log().warning("the saved farm " + std::to_string(stored) +
                                   " does not exist; the wheat farm starts");
@@ -55,7 +57,7 @@ void GameManager::GetCurrentFarmIndex() {
 }
 
 void GameManager::SetCurrentFarmIndex(ProductionType farmType) {
-    world().prefs().setInt(farmkey, static_cast<int>(farmType));
+    SaveKeys::write(world(), SaveKeys::currentFarm(farmkey), static_cast<int>(farmType));
 }
 
 void GameManager::SetNewCurrentFarm() {
@@ -84,7 +86,7 @@ void GameManager::BtnFarmPressed(int index) {
     const int old = static_cast<int>(currentFarmType);
     currentFarmType = static_cast<ProductionType>(index);
     SwitchFarm(index > old);
-    world().prefs().setInt(farmkey, index);
+    SaveKeys::write(world(), SaveKeys::currentFarm(farmkey), index);
     if (farmButtonControl) farmButtonControl->SetSelectedButton(index, false);
 }
 

@@ -1,5 +1,6 @@
 // Settings switches: a tap flips the saved flag at once; the knob follows in real time.
 #include "core/ToggleButton.h"
+#include "core/SaveKeys.h"
 
 #include "core/DataManager.h"
 #include "core/SoundManager.h"
@@ -90,21 +91,20 @@ void ToggleButton::TurnOff() {
 void ToggleButton::Save() {
     DataManager* data = DataManager::instance.get();
     SoundManager* sound = SoundManager::instance.get();
-    auto& prefs = world().prefs();
     switch (buttonType) {
     case ButtonType::Sfx:
         if (data) data->m_isSfxOff = isOff;
-        prefs.setInt("sfx", isOff ? 1 : 0);
+        SaveKeys::writeFlag(world(), SaveKeys::sfx(), isOff);
         if (sound) sound->UpdateSfxSetting();
         break;
     case ButtonType::Music:
         if (data) data->m_isMusicOff = isOff;
-        prefs.setInt("music", isOff ? 1 : 0);
+        SaveKeys::writeFlag(world(), SaveKeys::music(), isOff);
         if (sound) sound->UpdateMusicSetting();
         break;
     case ButtonType::Vibration:
         if (data) data->m_isVibrationOff = isOff;
-        prefs.setInt("Vibration", isOff ? 1 : 0);
+        SaveKeys::writeFlag(world(), SaveKeys::Vibration(), isOff);
         world().haptics().setEnabled(!isOff);
         break;
     }

@@ -7,6 +7,7 @@
 // interface apart from the game manager), under the canvas that holds the icon. A coin that
 // cannot be shown still pays what it carries, and coins cut short in the air pay at once.
 #include "economy/MoneyManager.h"
+#include "core/SaveKeys.h"
 
 #include "core/DataManager.h"
 #include "engine/Camera.h"
@@ -102,7 +103,7 @@ void MoneyManager::CheckSavedMoney() {
     if (DataManager::instance)
         currentMoney = static_cast<float>(DataManager::instance->currentMoney);
     else
-        currentMoney = static_cast<float>(world().prefs().getInt("currentMoney", 10));
+        currentMoney = static_cast<float>(SaveKeys::read(world(), SaveKeys::currentMoney()));
     refreshLabel();
 }
 
@@ -137,7 +138,7 @@ void MoneyManager::ReduceMoney(float amount) {
         DataManager::instance->currentMoney = whole;
         DataManager::instance->Save();
     } else {
-        world().prefs().setInt("currentMoney", whole);
+        SaveKeys::write(world(), SaveKeys::currentMoney(), whole);
         world().prefs().save();
     }
     refreshLabel();
@@ -150,7 +151,7 @@ void MoneyManager::ResetMoney() {
         DataManager::instance->currentMoney = 0;
         DataManager::instance->Save();
     } else {
-        world().prefs().setInt("currentMoney", 0);
+        SaveKeys::write(world(), SaveKeys::currentMoney(), 0);
         world().prefs().save();
     }
     refreshLabel();
@@ -360,7 +361,7 @@ int MoneyManager::savedMoney() {
 void MoneyManager::saveWithoutFlush() {
     const int whole = savedMoney();
     if (DataManager::instance) DataManager::instance->currentMoney = whole;
-    world().prefs().setInt("currentMoney", whole);
+    SaveKeys::write(world(), SaveKeys::currentMoney(), whole);
 }
 
 void MoneyManager::refreshLabel() {

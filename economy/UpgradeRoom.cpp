@@ -1,5 +1,6 @@
 // Level keys: prefix + farm name + upgrade name, nothing between them.
 #include "economy/UpgradeRoom.h"
+#include "core/SaveKeys.h"
 
 #include "engine/FieldVisitor.h"
 #include "engine/World.h"
@@ -16,13 +17,7 @@ std::string UpgradeRoom::GetKey(FarmUpgradeType upgradeType) const {
 }
 
 int UpgradeRoom::CheckUpgradeLv(const std::string& key) const {
-    const int level = world().prefs().getInt(key, 0);
-    if (level < 0) {
-        world().log().warning("saved level '" + key + "' is negative (" + std::to_string(level) +
-                              "); read as 0");
-        return 0;
-    }
-    return level;
+    return SaveKeys::read(world(), SaveKeys::upgradeLevel(key));
 }
 
 } // namespace farmstead

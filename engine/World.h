@@ -24,6 +24,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <typeindex>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -78,6 +81,15 @@ public:
     const Physics& physics() const { return *physics_; }
     void setPlatform(Platform* platform) { platform_ = platform; }
     Platform* platform() const { return platform_; }
+    // One object of a type the game defines (its run statistics, say), made on first use and
+    // kept as long as the world: what one play of the game keeps beside its scenes. The
+    // engine only holds it.
+    template <class T>
+    T& gameService() {
+        std::shared_ptr<void>& slot = gameServices_[std::type_index(typeid(T))];
+        if (!slot) slot = std::make_shared<T>();
+        return *static_cast<T*>(slot.get());
+    }
     // Run after the physics world's step, before sequences waiting on the step resume.
     std::function<void(World&)> physicsStep;
 
@@ -220,6 +232,8 @@ private:
     std::unique_ptr<Scene> buildScene(const std::string& name, int buildIndex, const std::string* text);
 
     WorldServices services_;
+    // Before the scenes, so their components may still reach the game's services as they go.
+    std::unordered_map<std::type_index, std::shared_ptr<void>> gameServices_;
     Haptics haptics_;
     Random random_;
     std::unique_ptr<Physics> physics_;

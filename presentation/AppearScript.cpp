@@ -1,5 +1,6 @@
 // Three phases of about a sixth of a second each, stepped at the end of every frame.
 #include "presentation/AppearScript.h"
+#include "core/SaveKeys.h"
 
 #include "engine/Camera.h"
 #include "engine/FieldVisitor.h"
@@ -48,12 +49,12 @@ engine::Sequence AppearScript::AppearEffect(float speed, engine::Ref<engine::Sce
 }
 
 void AppearScript::Zoom() {
-    if (!OneTimeZoom || world().prefs().getInt(key, 0) == 1) return;
+    if (!OneTimeZoom || SaveKeys::readFlag(world(), SaveKeys::oneTimeZoom(key))) return;
     engine::Camera* cam = engine::Camera::main(world());
     auto* rig = cam ? cam->getComponent<MultipleTargetsCamera>() : nullptr;
     if (!rig) return;
     rig->startSequence(rig->ZoomTo(object(), 1.5f, 2.0f, false));
-    world().prefs().setInt(key, 1);
+    SaveKeys::writeFlag(world(), SaveKeys::oneTimeZoom(key), true);
 }
 
 void AppearScript::giveTo(engine::SceneObject& object) {

@@ -240,6 +240,19 @@ TEST_F(MoneyTest, TheSavedBalanceIsTruncatedAndHeldToTheIntRange) {
     }
 }
 
+TEST_F(MoneyTest, ASavedBalanceBelowZeroReadsAsZeroSoEarningsCountAgain) {
+    w().prefs().setInt("currentMoney", -1000000);
+    open();
+    EXPECT_EQ(mm->currentMoney, 0.0f);
+    EXPECT_EQ(label(), "0");
+    ASSERT_EQ(w().log().lines.size(), 1u);
+    EXPECT_NE(w().log().lines[0].text.find("currentMoney"), std::string::npos);
+    mm->AddMoneyWithCount(25.0f, 0, false);
+    w().frames(150);
+    EXPECT_EQ(label(), "25");
+    EXPECT_EQ(w().prefs().getInt("currentMoney", -1), 25);
+}
+
 TEST_F(MoneyTest, SpendingAndResetFlushTheStoreEarningsDoNot) {
     struct Case {
         const char* what;
