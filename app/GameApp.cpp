@@ -5,12 +5,10 @@
 #include "core/DataManager.h"
 #include "app/GameComponents.h"
 #include "core/GameManager.h"
+#include "core/RunStatistics.h"
 #include "engine/SceneObject.h"
 #include "farm/FarmManager.h"
 #include "platform/headless/HeadlessPlatform.h"
-#include "selling/ProductOutArea.h"
-#include "selling/TruckManager.h"
-#include "selling/Warehouse.h"
 #include "tools/Autoplay.h"
 
 #include <unistd.h>
@@ -52,15 +50,9 @@ std::unique_ptr<engine::World> makeGameWorld(engine::WorldServices services, con
 std::string runSummary(engine::World& world) {
     long long balance = 0;
     if (DataManager* data = DataManager::instance.get()) balance = data->currentMoney;
-    int harvests = 0, sold = 0, orders = 0;
-    for (engine::Transform* root : world.activeScene().roots()) {
-        const engine::SceneObject& o = root->object();
-        for (Warehouse* yard : o.findAllInTree<Warehouse>(true)) harvests += yard->harvestsReceived;
-        for (ProductOutArea* area : o.findAllInTree<ProductOutArea>(true)) sold += area->productsSold;
-        for (TruckManager* line : o.findAllInTree<TruckManager>(true)) orders += line->ordersPaid;
-    }
-    return "summary: balance=" + std::to_string(balance) + " harvests=" + std::to_string(harvests) +
-           " sold=" + std::to_string(sold) + " orders=" + std::to_string(orders);
+    const RunStatistics& run = RunStatistics::of(world);
+    return "summary: balance=" + std::to_string(balance) + " harvests=" + std::to_string(run.harvests()) +
+           " sold=" + std::to_string(run.sold()) + " orders=" + std::to_string(run.orders());
 }
 
 namespace {

@@ -295,7 +295,6 @@ void FarmManager::AddMoneyEffect(float price) {
 }
 
 void FarmManager::ReceiveHaverst() {
-    ++harvestsRelayed;
     if (warehouse) warehouse->ReceiveHarvest();
 }
 

@@ -94,9 +94,6 @@ public:
     void AddMoneyEffect(float price);
     void ReceiveHaverst();
 
-    // Harvests relayed to the warehouse since the farm was created.
-    int harvestsRelayed = 0;
-
 private:
     int levelOf(FarmUpgradeType type) const;
     void effectUnder(const engine::Template& effect, engine::Transform& parent, engine::vec3 localPosition);

@@ -2,6 +2,7 @@
 // (or on one pile by real heights); buyers take only what has landed, so nothing is taken
 // in flight. The farmer counts as on the circle while any of its solid volumes is.
 #include "selling/ProductOutArea.h"
+#include "core/RunStatistics.h"
 
 #include "selling/StationContact.h"
 
@@ -207,7 +208,7 @@ engine::SceneObject* ProductOutArea::RemoveResources(bool withDestroy, std::sour
     engine::SceneObject* item = readyProducts.back().get();
     forget(*item);
     if (withDestroy) world().destroy(*item);
-    ++productsSold;
+    RunStatistics::of(world()).productSold();
     if (!onProductSold.empty()) onProductSold.raise();
     if (isMax) UnFull();
     return item;
@@ -220,7 +221,7 @@ void ProductOutArea::RemoveResources(engine::SceneObject& resources, bool withDe
     if (!held) return;
     forget(resources);
     if (withDestroy) world().destroy(resources);
-    ++productsSold;
+    RunStatistics::of(world()).productSold();
     if (!onProductSold.empty()) onProductSold.raise();
     if (isMax) UnFull();
 }

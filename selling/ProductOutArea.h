@@ -80,8 +80,6 @@ public:
     bool isCollecting = false;
     engine::SequenceHandle checkResourcesCoro;
     int farmerVolumesInside = 0; // the farmer's solid volumes on the circle
-    // Products that left the area to buyers in this run (run summary).
-    int productsSold = 0;
 
     void fields(engine::FieldVisitor& v) override;
     std::string checkContent() const override;

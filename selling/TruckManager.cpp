@@ -2,6 +2,7 @@
 // shrinks from the head (an order paid) and grows at the back (a truck driving in), so the
 // list of trucks, head first, is the whole state of the line.
 #include "selling/TruckManager.h"
+#include "core/RunStatistics.h"
 
 #include "engine/World.h"
 #include "selling/ProductOutArea.h"
@@ -119,7 +120,7 @@ void TruckManager::TruckOrderComplete(int filledAmount) {
         std::erase_if(truckList, [done](const engine::Ref<TruckControl>& t) { return t.get() == done; });
     currentTruck.reset();
     currentQueueNum = std::max(0, currentQueueNum - 1);
-    ++ordersPaid;
+    RunStatistics::of(world()).orderPaid();
     if (productOut) productOut->AddMoney(filledAmount);
     callLater(&TruckManager::ResetTrucks, 1.0);
 }

@@ -38,8 +38,6 @@ public:
     std::vector<engine::Ref<TruckControl>> truckList;
     engine::vec3 direction{0, 0, 0};
     engine::Ref<TruckControl> currentTruck;
-    // Orders paid in this run (for the run summary).
-    int ordersPaid = 0;
 
     void fields(engine::FieldVisitor& v) override;
     std::string checkContent() const override;

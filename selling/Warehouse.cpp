@@ -2,6 +2,7 @@
 // that arrives while the yard is full is lost and the full sign shows; the next hand-out
 // hides the sign again. The farmer counts as on the circle while any of its solid volumes is.
 #include "selling/Warehouse.h"
+#include "core/RunStatistics.h"
 
 #include "selling/StationContact.h"
 
@@ -92,7 +93,7 @@ void Warehouse::InitalResources() {
 }
 
 void Warehouse::ReceiveHarvest() {
-    ++harvestsReceived;
+    RunStatistics::of(world()).harvestReceived();
     if (currentProductCount >= capacity) {
         Full();
         return;

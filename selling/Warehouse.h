@@ -57,8 +57,6 @@ public:
     bool isMax = false;
     engine::SequenceHandle checkResourcesCoro;
     int farmerVolumesInside = 0; // the farmer's solid volumes on the circle
-    // Harvests that reached the warehouse in this run, stored or lost (run summary).
-    int harvestsReceived = 0;
 
     void fields(engine::FieldVisitor& v) override;
     std::string checkContent() const override;

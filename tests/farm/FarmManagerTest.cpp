@@ -1,6 +1,7 @@
 // Farm configuration: level values inside and beyond the tables, what a configuration
 // hands to the plots, farmer, helpers and output area, the upgrade tour, and the content
 // the controller refuses.
+#include "core/RunStatistics.h"
 #include "farm/FarmFixture.h"
 
 #include "core/DataManager.h"
@@ -180,7 +181,7 @@ TEST_F(FarmConfig, HarvestsReachTheWarehouse) {
     open();
     farm->ReceiveHaverst();
     farm->ReceiveHaverst();
-    EXPECT_EQ(farm->warehouse->harvestsReceived, 2);
+    EXPECT_EQ(RunStatistics::of(w.world()).harvests(), 2);
 }
 
 TEST(FarmContent, RefusedWhenATableIsShortOrTheFarmerMissing) {

@@ -1,5 +1,6 @@
 // Plots: ripening, harvests by the farmer and by the helper, the products thrown out and
 // their flights, egg placement, and the crab hole's crabs.
+#include "core/RunStatistics.h"
 #include "farm/FarmFixture.h"
 
 #include "core/SoundManager.h"
@@ -56,7 +57,7 @@ TEST_F(Plots, TheFarmerHarvestsARipePlotByWalkingIntoIt) {
     EXPECT_FALSE(plot(0).isBorn);
     EXPECT_TRUE(plot(1).isBorn);
     EXPECT_EQ(raised, 1);
-    EXPECT_EQ(farm->warehouse->harvestsReceived, 1);
+    EXPECT_EQ(RunStatistics::of(w.world()).harvests(), 1);
     EXPECT_TRUE(farmer->inHaverst) << "the farmer plays its harvest animation";
     EXPECT_EQ(sounds(), soundsBefore + 1);
     EXPECT_EQ(SoundManager::instance->efxSource->history.back().clip, SoundManager::instance->audio_harvest);
@@ -79,11 +80,11 @@ TEST_F(Plots, APlotThatRipensUnderAStandingFarmerWaitsForTheNextVisit) {
     ASSERT_FALSE(plot(0).isBorn);
     w.seconds(plot(0).rebornTime + 1);
     EXPECT_TRUE(plot(0).isBorn) << "ripe again, and the farmer still stands in it";
-    EXPECT_EQ(farm->warehouse->harvestsReceived, 1);
+    EXPECT_EQ(RunStatistics::of(w.world()).harvests(), 1);
     moveFarmerTo(vec3(0, 0, 0));
     moveFarmerTo(vec3(0, 0, 4));
     EXPECT_FALSE(plot(0).isBorn);
-    EXPECT_EQ(farm->warehouse->harvestsReceived, 2);
+    EXPECT_EQ(RunStatistics::of(w.world()).harvests(), 2);
 }
 
 TEST_F(Plots, AFarmerWithoutControlHarvestsNothing) {
@@ -91,7 +92,7 @@ TEST_F(Plots, AFarmerWithoutControlHarvestsNothing) {
     farm->SetActive(false);
     moveFarmerTo(vec3(0, 0, 4));
     EXPECT_TRUE(plot(0).isBorn);
-    EXPECT_EQ(farm->warehouse->harvestsReceived, 0);
+    EXPECT_EQ(RunStatistics::of(w.world()).harvests(), 0);
 }
 
 TEST_F(Plots, TheHelpersHarvestIsCountedQuietlyAndFliesToTheHelper) {
@@ -103,7 +104,7 @@ TEST_F(Plots, TheHelpersHarvestIsCountedQuietlyAndFliesToTheHelper) {
     helper.setPosition(vec3(4, 0, 4));
     w.frames(2);
     EXPECT_FALSE(plot(1).isBorn);
-    EXPECT_EQ(farm->warehouse->harvestsReceived, 1) << "the warehouse still counts it";
+    EXPECT_EQ(RunStatistics::of(w.world()).harvests(), 1) << "the warehouse still counts it";
     EXPECT_EQ(raised, 0);
     EXPECT_EQ(sounds(), soundsBefore);
     EXPECT_TRUE(w.haptics().pulses.empty());
@@ -252,7 +253,7 @@ TEST_F(Plots, ACrabHoleStartsWithFiveCrabsAndItsSpawnerAddsASixth) {
     hole.BeingCaught(*hole.crabs.back(), true);
     EXPECT_EQ(raised, 1) << "only the farmer's catch raises the harvest";
     EXPECT_EQ(hole.currentCrabNum, 4);
-    EXPECT_EQ(farm->warehouse->harvestsReceived, 2);
+    EXPECT_EQ(RunStatistics::of(w.world()).harvests(), 2);
 }
 
 } // namespace

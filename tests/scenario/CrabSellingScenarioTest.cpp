@@ -2,6 +2,7 @@
 // the waiting truck by the robot arm, one arm action per crate, and the completed order is
 // paid into the money pile.
 #include "core/GameManager.h"
+#include "core/RunStatistics.h"
 #include "farm/FarmManager.h"
 #include "player/Collected.h"
 #include "selling/MoneyZone.h"
@@ -50,15 +51,15 @@ TEST(CrabSelling, TheArmLoadsTheTruckAndTheOrderIsPaid) {
 
     // Wait for the head truck and its whole order.
     TruckControl* head = nullptr;
-    w.runUntil([&] { return line.ordersPaid != 0; }, 60,
+    w.runUntil([&] { return RunStatistics::of(w.world()).orders() != 0; }, 60,
                [&] {
                    if (!head && line.currentTruck) head = line.currentTruck.get();
                });
-    ASSERT_EQ(line.ordersPaid, 1);
+    ASSERT_EQ(RunStatistics::of(w.world()).orders(), 1);
     ASSERT_NE(head, nullptr);
     const int order = head->capacity;
     EXPECT_EQ(area.currentCount, 12 - order) << "one crate per product of the order";
-    EXPECT_EQ(area.productsSold, order);
+    EXPECT_EQ(RunStatistics::of(w.world()).sold(), order);
     EXPECT_EQ(area.moneyZone->numOfMoney, order) << "the whole order is paid as notes";
 }
 

@@ -1,6 +1,7 @@
 // The player's first minute on the wheat farm, played through the joystick: walking a
 // column of the field harvests every ripe plot on the way exactly once.
 #include "core/GameManager.h"
+#include "core/RunStatistics.h"
 #include "engine/Joystick.h"
 #include "farm/FarmManager.h"
 #include "farm/Production.h"
@@ -62,7 +63,7 @@ TEST_F(WheatField, WalkingAColumnHarvestsEachRipePlotOnItOnce) {
         EXPECT_EQ(plot->isBorn, !inColumn) << plot->object().name;
     }
     EXPECT_EQ(onColumn, 4);
-    EXPECT_EQ(farm->warehouse->harvestsReceived, 4) << "each harvest reaches the warehouse";
+    EXPECT_EQ(RunStatistics::of(w.world()).harvests(), 4) << "each harvest reaches the warehouse";
 
     // The wheat thrown out flies to the farmer and is gone once it arrives.
     w.seconds(3);

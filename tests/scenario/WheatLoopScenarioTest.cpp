@@ -2,6 +2,7 @@
 // the field, load at the warehouse, unload at the output area, let a truck take its order,
 // and collect the notes it leaves; the balance rises by exactly notes x price.
 #include "core/DataManager.h"
+#include "core/RunStatistics.h"
 #include "economy/MoneyManager.h"
 #include "engine/Joystick.h"
 #include "farm/FarmManager.h"
@@ -46,11 +47,10 @@ TEST_F(WheatLoop, FromFieldToTruckToMoney) {
     ProductOutArea& area = *farm->productOut;
     MoneyZone& pile = *area.moneyZone;
     Collected& stack = *farmer->collected;
-    auto& trucks = w.get<TruckManager>("/WheatFarm/TruckLine");
     const float startBalance = money->currentMoney;
     testing::Steering walk(w, *farmer, *stick);
 
-    for (int round = 0; round < 6 && trucks.ordersPaid == 0; ++round) {
+    for (int round = 0; round < 6 && RunStatistics::of(w.world()).orders() == 0; ++round) {
         // Harvest every ripe plot, nearest first (one that ripened under the farmer waits for
         // the next round: it is only harvested on a new visit).
         for (int visits = 0; visits < 40; ++visits) {
@@ -80,9 +80,9 @@ TEST_F(WheatLoop, FromFieldToTruckToMoney) {
             w.seconds(0.5);
         }
         // Let the trucks take what lies there while the field regrows.
-        w.runUntil([&] { return trucks.ordersPaid > 0; }, 6);
+        w.runUntil([&] { return RunStatistics::of(w.world()).orders() > 0; }, 6);
     }
-    ASSERT_GT(trucks.ordersPaid, 0) << "a truck's order was completed";
+    ASSERT_GT(RunStatistics::of(w.world()).orders(), 0) << "a truck's order was completed";
     ASSERT_TRUE(w.runUntil([&] { return pile.numOfMoney > 0 && pile.numOfMoney == pile.targetAmount; }, 3));
     w.seconds(0.5);
 

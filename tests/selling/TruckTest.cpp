@@ -1,5 +1,6 @@
 // The truck line: order sizes, the bed grid, the line filling up and moving up, loading
 // on the wheat and crab farms, payment and the drive out; the body shake and the wheel spin.
+#include "core/RunStatistics.h"
 #include "engine/MeshRenderer.h"
 #include "presentation/Rotate.h"
 #include "selling/CarShaker.h"
@@ -229,7 +230,7 @@ TEST_F(Trucks, AWheatOrderIsTossedOnPaidOnceDrivesOffAndTheLineMovesUp) {
     ASSERT_TRUE(w.runUntil([&] { return money->numOfMoney > 0; }, 1.2));
     EXPECT_NEAR(now() - takenAt.back(), 1.0, 0.04);
     EXPECT_EQ(money->numOfMoney, order);
-    EXPECT_EQ(line->ordersPaid, 1);
+    EXPECT_EQ(RunStatistics::of(w.world()).orders(), 1);
     EXPECT_FALSE(first.bubble->activeFlag());
     const double paidAt = now();
 
@@ -263,7 +264,7 @@ TEST_F(Trucks, AWheatOrderIsTossedOnPaidOnceDrivesOffAndTheLineMovesUp) {
     EXPECT_EQ(money->numOfMoney, order) << "no second payment";
 
     // The next order goes on the same way.
-    ASSERT_TRUE(w.runUntil([&] { return line->ordersPaid == 2; }, 10.0));
+    ASSERT_TRUE(w.runUntil([&] { return RunStatistics::of(w.world()).orders() == 2; }, 10.0));
     EXPECT_EQ(money->numOfMoney, order + second.capacity);
 }
 
@@ -293,7 +294,7 @@ TEST_F(Trucks, TheCrabArmLoadsTheNextFreeSlotAndTheCountChangesOnArrival) {
         EXPECT_EQ(carried->transform().parent(), first.stackingStartPoint->parent());
         EXPECT_EQ(area->readyProducts.size(), static_cast<std::size_t>(2 - i)) << "out of the area";
     }
-    ASSERT_TRUE(w.runUntil([&] { return line->ordersPaid == 1; }, 1.2));
+    ASSERT_TRUE(w.runUntil([&] { return RunStatistics::of(w.world()).orders() == 1; }, 1.2));
     EXPECT_EQ(money->numOfMoney, 3);
 }
 
@@ -312,7 +313,7 @@ TEST_F(Trucks, AHeadTruckWithNothingToLoadWaitsAndALineOfAnotherKindNeverLoads) 
         auto& out = fresh.get<ProductOutArea>("/Farm/Out");
         TruckControl& first = *manager.truckList.at(0);
         EXPECT_EQ(first.productCount, 0);
-        EXPECT_EQ(manager.ordersPaid, 0);
+        EXPECT_EQ(RunStatistics::of(fresh.world()).orders(), 0);
         engine::SceneObject& p = fresh.world().createObject("Stock", &out.transform());
         out.addedProducts.emplace_back(p);
         out.readyProducts.emplace_back(p);

@@ -1,6 +1,7 @@
 // The autoplay plays the wheat field through the joystick: it keeps harvesting, visits
 // every plot, and is not caught out by a plot that ripens under the farmer.
 #include "tools/Autoplay.h"
+#include "core/RunStatistics.h"
 #include "economy/MoneyManager.h"
 #include "farm/FarmManager.h"
 #include "farm/Production.h"
@@ -42,7 +43,6 @@ TEST(AutoplayField, PlaysTheWholeRoadOfTheWheatFarm) {
     w.open("GameScene");
     Autoplay autoplay;
     auto& farm = w.get<FarmManager>("/WheatFarm");
-    auto& trucks = w.get<TruckManager>("/WheatFarm/TruckLine");
     auto& money = w.get<MoneyManager>("/GameManager");
     const float start = money.currentMoney;
     std::set<Production*> visited;
@@ -60,7 +60,7 @@ TEST(AutoplayField, PlaysTheWholeRoadOfTheWheatFarm) {
     for (Autoplay::Errand e : {Autoplay::Errand::Harvest, Autoplay::Errand::Load, Autoplay::Errand::Sell,
                                Autoplay::Errand::Collect})
         EXPECT_TRUE(errands.count(e)) << "errand " << static_cast<int>(e);
-    EXPECT_GT(trucks.ordersPaid, 0);
+    EXPECT_GT(RunStatistics::of(w.world()).orders(), 0);
     EXPECT_GT(money.currentMoney, start) << "the notes were collected";
 }
 

@@ -1,0 +1,30 @@
+// What this run of the game has done, counted as it happens on every farm: harvests that
+// reached a warehouse (stored or lost to a full yard), products that left an output area to
+// a buyer, and orders paid. The stations report each as it occurs; the summary of a timed run
+// reads the counts here, so it needs no knowledge of the farms.
+#pragma once
+
+#include "engine/World.h"
+
+namespace farmstead {
+
+class RunStatistics {
+public:
+    // The one per world, made on the first report.
+    static RunStatistics& of(engine::World& world) { return world.gameService<RunStatistics>(); }
+
+    void harvestReceived() { ++harvests_; }
+    void productSold() { ++sold_; }
+    void orderPaid() { ++orders_; }
+
+    int harvests() const { return harvests_; }
+    int sold() const { return sold_; }
+    int orders() const { return orders_; }
+
+private:
+    int harvests_ = 0;
+    int sold_ = 0;
+    int orders_ = 0;
+};
+
+} // namespace farmstead

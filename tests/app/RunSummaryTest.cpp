@@ -1,0 +1,35 @@
+// The last line of a timed run: the saved balance and what the run's stations reported as it
+// went, still counted once the objects that reported it are gone.
+#include "app/GameApp.h"
+#include "core/RunStatistics.h"
+#include "selling/SellingFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace farmstead {
+namespace {
+
+class RunSummary : public testing::SellingFarm {};
+
+TEST_F(RunSummary, CountsWhatTheStationsReportedInTheLineReadmeGives) {
+    open();
+    EXPECT_EQ(runSummary(w.world()), "summary: balance=10 harvests=0 sold=0 orders=0");
+    harvests(3);
+    RunStatistics::of(w.world()).productSold();
+    RunStatistics::of(w.world()).orderPaid();
+    w.world().destroy(w.find("/Farm"));
+    w.frames(1);
+    EXPECT_EQ(runSummary(w.world()), "summary: balance=10 harvests=3 sold=1 orders=1")
+        << "the farm that reported them is gone; the counts stay";
+}
+
+TEST_F(RunSummary, EachWorldCountsItsOwnRun) {
+    open();
+    harvests(2);
+    testing::HeadlessWorld other;
+    EXPECT_EQ(RunStatistics::of(other.world()).harvests(), 0);
+    EXPECT_EQ(RunStatistics::of(w.world()).harvests(), 2);
+}
+
+} // namespace
+} // namespace farmstead
