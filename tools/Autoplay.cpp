@@ -1,9 +1,11 @@
 // The autoplay walks straight at its goal at full deflection. A plot is reached when the
 // farmer walks into its trigger, so it aims at the plot's centre; a station is reached at
-// the centre of its trigger, where it stands still until its errand is done.
+// the centre of its trigger, where it stands still until its errand is done. The errands
+// read only the snapshot, so each can be tried on a farm written by hand.
 #include "tools/Autoplay.h"
 
 #include "core/GameManager.h"
+#include "economy/MoneyManager.h"
 #include "engine/BoxVolume.h"
 #include "engine/Joystick.h"
 #include "engine/World.h"
@@ -49,78 +51,125 @@ engine::vec2 Autoplay::stickFor(vec3 worldDirection, float cameraAngle) {
     return {local.x, local.z};
 }
 
-bool Autoplay::ripePlot(FarmManager& farm, Player& farmer, vec3& out) const {
-    // A plot that ripened under the farmer is only harvested on the next visit: the
-    // autoplay leaves it for another first, or steps off it when it is the only one.
+std::optional<Autoplay::Goal> Autoplay::SpendingPolicy::spend(const FarmSnapshot&) const {
+    return std::nullopt;
+}
+
+std::optional<Autoplay::Goal> Autoplay::collectNotes(const FarmSnapshot& farm) {
+    if (!farm.pile || farm.notes <= 0 || !farm.notesSettled) return std::nullopt;
+    return Goal{Errand::Collect, *farm.pile, true};
+}
+
+namespace {
+
+bool areaHasRoom(const Autoplay::FarmSnapshot& farm) {
+    return farm.area && farm.areaCount < farm.areaCapacity;
+}
+bool yardHasStock(const Autoplay::FarmSnapshot& farm) {
+    return farm.yard && farm.yardStock >= farm.yardRatio;
+}
+
+} // namespace
+
+// Once on the output area, stay until the stack is empty or the area full; otherwise go
+// there with a full stack, or when there is nothing else to fetch.
+std::optional<Autoplay::Goal> Autoplay::sellFullStack(const FarmSnapshot& farm) {
+    if (!areaHasRoom(farm) || farm.carried <= 0) return std::nullopt;
+    const bool selling = farm.current == Errand::Sell;
+    if (!selling && !farm.stackFull && (yardHasStock(farm) || !farm.ripePlots.empty())) return std::nullopt;
+    return Goal{Errand::Sell, *farm.area, true};
+}
+
+// Load once the yard holds enough to fill the stack (or the field has nothing ripe); on the
+// circle, stay until the stack is full or the yard runs dry.
+std::optional<Autoplay::Goal> Autoplay::loadAtWarehouse(const FarmSnapshot& farm) {
+    if (!farm.hasStack || farm.stackFull || !yardHasStock(farm)) return std::nullopt;
+    const int wanted = (farm.capacity - farm.carried) * farm.yardRatio;
+    if (farm.current != Errand::Load && farm.yardStock < wanted && !farm.ripePlots.empty())
+        return std::nullopt;
+    return Goal{Errand::Load, *farm.yard, true};
+}
+
+// The nearest ripe plot. One that ripened under the farmer is only harvested on the next
+// visit: the autoplay leaves it for another first, or steps off it when it is the only one.
+std::optional<Autoplay::Goal> Autoplay::harvestRipePlot(const FarmSnapshot& farm) {
     constexpr float kStandingOn = 1.0f;
-    const vec3 at = farmer.transform().position();
     float best = std::numeric_limits<float>::max();
-    bool found = false;
-    const Production* under = nullptr;
-    for (auto& plot : farm.allFields) {
-        if (!plot || !plot->isBorn || !plot->object().isActiveInTree()) continue;
-        const vec3 p = plot->transform().position();
-        const float d = flatDistance(p, at);
+    std::optional<vec3> nearest;
+    std::optional<vec3> under;
+    for (const vec3& p : farm.ripePlots) {
+        const float d = flatDistance(p, farm.farmer);
         if (d < kStandingOn) {
-            under = plot.get();
+            under = p;
             continue;
         }
         if (d < best) {
             best = d;
-            out = p;
-            found = true;
+            nearest = p;
         }
     }
-    if (!found && under) {
-        const vec3 away = at - under->transform().position();
-        out = at + (glm::length(vec3(away.x, 0, away.z)) > 1e-3f ? away : vec3(0, 0, -1)) * 4.0f;
-        found = true;
-    }
-    return found;
+    if (nearest) return Goal{Errand::Harvest, *nearest, false};
+    if (!under) return std::nullopt;
+    const vec3 away = farm.farmer - *under;
+    const vec3 step = glm::length(vec3(away.x, 0, away.z)) > 1e-3f ? away : vec3(0, 0, -1);
+    return Goal{Errand::Harvest, farm.farmer + step * 4.0f, false};
 }
 
-bool Autoplay::choose(FarmManager& farm, Player& farmer, vec3& out, bool& standStill) {
-    standStill = false;
-    Collected* stack = farmer.collected.get();
-    Warehouse* yard = farm.warehouse.get();
-    ProductOutArea* area = farm.productOut.get();
-    MoneyZone* pile = area ? area->moneyZone.get() : nullptr;
-    const int carried = stack ? stack->count() : 0;
-    const bool full = stack && stack->isFull;
-    const bool yardHasStock = yard && yard->currentProductCount >= std::max(yard->warehouseToProductRatio, 1);
-    const bool areaHasRoom = area && area->currentCount < area->capacity;
-    const vec3 at = farmer.transform().position();
-    vec3 plot;
-    const bool anyRipe = ripePlot(farm, farmer, plot);
+std::optional<Autoplay::Goal> Autoplay::sellWhatIsLeft(const FarmSnapshot& farm) {
+    if (!areaHasRoom(farm) || farm.carried <= 0) return std::nullopt;
+    return Goal{Errand::Sell, *farm.area, true};
+}
 
-    auto station = [&](const engine::Component& s, Errand e) {
-        out = standingPoint(s);
-        errand_ = e;
-        standStill = flatDistance(out, at) < kOnStation;
-        return true;
-    };
-    if (pile && pile->numOfMoney > 0 && pile->targetAmount == pile->numOfMoney)
-        return station(*pile, Errand::Collect);
-    // Once on the output area, stay until the stack is empty or the area full.
-    const bool selling = errand_ == Errand::Sell && carried > 0 && areaHasRoom;
-    if (area && areaHasRoom && carried > 0 && (selling || full || (!yardHasStock && !anyRipe)))
-        return station(*area, Errand::Sell);
-    // Load once the yard holds enough to fill the stack (or the field has nothing ripe);
-    // on the circle, stay until the stack is full or the yard runs dry.
-    if (yard && stack && !full && yardHasStock) {
-        const int ratio = std::max(yard->warehouseToProductRatio, 1);
-        const int wanted = (stack->capacity - carried) * ratio;
-        if (errand_ == Errand::Load || yard->currentProductCount >= wanted || !anyRipe)
-            return station(*yard, Errand::Load);
+Autoplay::Autoplay() : spending_(std::make_unique<SpendingPolicy>()) {
+}
+
+void Autoplay::setSpendingPolicy(std::unique_ptr<SpendingPolicy> policy) {
+    spending_ = policy ? std::move(policy) : std::make_unique<SpendingPolicy>();
+}
+
+std::optional<Autoplay::Goal> Autoplay::choose(const FarmSnapshot& farm) const {
+    if (auto goal = collectNotes(farm)) return goal;
+    if (auto goal = spending_->spend(farm)) {
+        goal->errand = Errand::Spend;
+        return goal;
     }
-    if (anyRipe) {
-        out = plot;
-        errand_ = Errand::Harvest;
-        return true;
+    for (ErrandRule rule : kWorkErrands)
+        if (auto goal = rule(farm)) return goal;
+    return std::nullopt;
+}
+
+Autoplay::FarmSnapshot Autoplay::snapshotOf(engine::World& world, FarmManager& farm, Player& farmer,
+                                            Errand current) {
+    FarmSnapshot s;
+    s.farmer = farmer.transform().position();
+    s.current = current;
+    if (engine::SceneObject* gm = world.findByTag("GameManager"))
+        if (auto* money = gm->getComponent<MoneyManager>()) s.balance = money->currentMoney;
+    if (Collected* stack = farmer.collected.get()) {
+        s.hasStack = true;
+        s.carried = stack->count();
+        s.capacity = stack->capacity;
+        s.stackFull = stack->isFull;
     }
-    if (area && areaHasRoom && carried > 0) return station(*area, Errand::Sell);
-    errand_ = Errand::None;
-    return false;
+    if (Warehouse* yard = farm.warehouse.get()) {
+        s.yard = standingPoint(*yard);
+        s.yardStock = yard->currentProductCount;
+        s.yardRatio = std::max(yard->warehouseToProductRatio, 1);
+    }
+    if (ProductOutArea* area = farm.productOut.get()) {
+        s.area = standingPoint(*area);
+        s.areaCount = area->currentCount;
+        s.areaCapacity = area->capacity;
+        if (MoneyZone* pile = area->moneyZone.get()) {
+            s.pile = standingPoint(*pile);
+            s.notes = pile->numOfMoney;
+            s.notesSettled = pile->targetAmount == pile->numOfMoney;
+        }
+    }
+    for (auto& plot : farm.allFields)
+        if (plot && plot->isBorn && plot->object().isActiveInTree())
+            s.ripePlots.push_back(plot->transform().position());
+    return s;
 }
 
 void Autoplay::drive(engine::World& world) {
@@ -135,13 +184,14 @@ void Autoplay::drive(engine::World& world) {
         stick->setDeflection({0, 0});
         return;
     }
-    vec3 target;
-    bool standStill = false;
-    if (!choose(farm, *farmer, target, standStill) || standStill) {
+    const FarmSnapshot snapshot = snapshotOf(world, farm, *farmer, errand_);
+    const std::optional<Goal> goal = choose(snapshot);
+    errand_ = goal ? goal->errand : Errand::None;
+    if (!goal || (goal->station && flatDistance(goal->point, snapshot.farmer) < kOnStation)) {
         stick->setDeflection({0, 0});
         return;
     }
-    stick->setDeflection(stickFor(target - farmer->transform().position(), farmer->cameraAngle));
+    stick->setDeflection(stickFor(goal->point - snapshot.farmer, farmer->cameraAngle));
 }
 
 } // namespace farmstead

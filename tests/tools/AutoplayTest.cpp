@@ -1,5 +1,7 @@
-// The autoplay plays the wheat field through the joystick: it keeps harvesting, visits
-// every plot, and is not caught out by a plot that ripens under the farmer.
+// The autoplay: each errand on farms written by hand, the order in which they are tried and
+// the spending policy's place among them, and the whole wheat field played through the
+// joystick: it keeps harvesting, visits every plot, and is not caught out by a plot that
+// ripens under the farmer.
 #include "tools/Autoplay.h"
 #include "core/RunStatistics.h"
 #include "economy/MoneyManager.h"
@@ -12,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
 #include <set>
 
 namespace farmstead {
@@ -35,6 +39,198 @@ TEST(AutoplayStick, PointsTheFarmerAlongTheWantedWorldDirection) {
         const vec2 s = Autoplay::stickFor(c.world, c.cameraAngle);
         EXPECT_NEAR(s.x, c.stick.x, 1e-5f) << c.world.x << "," << c.world.z << " at " << c.cameraAngle;
         EXPECT_NEAR(s.y, c.stick.y, 1e-5f) << c.world.x << "," << c.world.z << " at " << c.cameraAngle;
+    }
+}
+
+using Errand = Autoplay::Errand;
+using Goal = Autoplay::Goal;
+using Snapshot = Autoplay::FarmSnapshot;
+
+const vec3 kFarmer{0, 0, 0};
+const vec3 kYard{-10, 0, 0};
+const vec3 kArea{10, 0, 0};
+const vec3 kPile{10, 0, -10};
+
+// A farm between errands: the farmer in the middle with an empty stack of 5, a warehouse of
+// five stored objects per product with nothing in it, an empty output area for 6, a bare pile,
+// and no plot ripe.
+Snapshot quietFarm() {
+    Snapshot s;
+    s.farmer = kFarmer;
+    s.hasStack = true;
+    s.capacity = 5;
+    s.yard = kYard;
+    s.yardRatio = 5;
+    s.area = kArea;
+    s.areaCapacity = 6;
+    s.pile = kPile;
+    return s;
+}
+
+struct ErrandCase {
+    const char* what;
+    std::function<void(Snapshot&)> farm;
+    std::optional<vec3> goal; // none: the errand does not apply
+};
+
+void checkErrand(Autoplay::ErrandRule rule, Errand errand, bool station,
+                 const std::vector<ErrandCase>& cases) {
+    for (const ErrandCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Snapshot s = quietFarm();
+        c.farm(s);
+        const std::optional<Goal> goal = rule(s);
+        ASSERT_EQ(goal.has_value(), c.goal.has_value());
+        if (!goal) continue;
+        EXPECT_EQ(goal->errand, errand);
+        EXPECT_EQ(goal->station, station);
+        EXPECT_NEAR(glm::length(goal->point - *c.goal), 0.0f, 1e-5f);
+    }
+}
+
+TEST(AutoplayErrands, CollectNotesOnceTheyHaveLanded) {
+    checkErrand(Autoplay::collectNotes, Errand::Collect, true,
+                {
+                    {"a bare pile", [](Snapshot&) {}, std::nullopt},
+                    {"notes on the pile", [](Snapshot& s) { s.notes = 4, s.notesSettled = true; }, kPile},
+                    {"notes still flying in", [](Snapshot& s) { s.notes = 4; }, std::nullopt},
+                    {"a farm without a pile",
+                     [](Snapshot& s) { s.notes = 4, s.notesSettled = true, s.pile.reset(); }, std::nullopt},
+                });
+}
+
+TEST(AutoplayErrands, SellAFullStackOrWhenThereIsNothingElseToFetch) {
+    checkErrand(Autoplay::sellFullStack, Errand::Sell, true,
+                {
+                    {"a full stack", [](Snapshot& s) { s.carried = 5, s.stackFull = true; }, kArea},
+                    {"a part stack, stock in the yard", [](Snapshot& s) { s.carried = 2, s.yardStock = 5; },
+                     std::nullopt},
+                    {"a part stack, a ripe plot",
+                     [](Snapshot& s) {
+                         s.carried = 2, s.ripePlots = {{3, 0, 3}};
+                     },
+                     std::nullopt},
+                    {"a part stack, nothing left to fetch", [](Snapshot& s) { s.carried = 2; }, kArea},
+                    {"a part stack already being unloaded",
+                     [](Snapshot& s) { s.carried = 2, s.yardStock = 5, s.current = Errand::Sell; }, kArea},
+                    {"a full area", [](Snapshot& s) { s.carried = 5, s.stackFull = true, s.areaCount = 6; },
+                     std::nullopt},
+                    {"nothing carried", [](Snapshot& s) { s.current = Errand::Sell; }, std::nullopt},
+                });
+}
+
+TEST(AutoplayErrands, LoadWhenTheYardCanFillTheStack) {
+    checkErrand(Autoplay::loadAtWarehouse, Errand::Load, true,
+                {
+                    {"enough for the whole stack", [](Snapshot& s) { s.yardStock = 25; }, kYard},
+                    {"enough for the rest of a part stack",
+                     [](Snapshot& s) { s.carried = 3, s.yardStock = 10; }, kYard},
+                    {"too little while a plot is ripe",
+                     [](Snapshot& s) {
+                         s.yardStock = 10, s.ripePlots = {{3, 0, 3}};
+                     },
+                     std::nullopt},
+                    {"too little, nothing ripe", [](Snapshot& s) { s.yardStock = 10; }, kYard},
+                    {"on the circle, staying until full",
+                     [](Snapshot& s) {
+                         s.yardStock = 5, s.current = Errand::Load, s.ripePlots = {{3, 0, 3}};
+                     },
+                     kYard},
+                    {"less than one product in the yard", [](Snapshot& s) { s.yardStock = 4; }, std::nullopt},
+                    {"a full stack", [](Snapshot& s) { s.yardStock = 25, s.carried = 5, s.stackFull = true; },
+                     std::nullopt},
+                    {"a farmer without a stack", [](Snapshot& s) { s.yardStock = 25, s.hasStack = false; },
+                     std::nullopt},
+                });
+}
+
+TEST(AutoplayErrands, HarvestTheNearestRipePlotButNotTheOneUnderfoot) {
+    checkErrand(
+        Autoplay::harvestRipePlot, Errand::Harvest, false,
+        {
+            {"nothing ripe", [](Snapshot&) {}, std::nullopt},
+            {"the nearer of two",
+             [](Snapshot& s) {
+                 s.ripePlots = {{8, 0, 0}, {0, 0, -3}};
+             },
+             vec3(0, 0, -3)},
+            {"one underfoot, another further",
+             [](Snapshot& s) {
+                 s.ripePlots = {{0.5f, 0, 0}, {6, 0, 6}};
+             },
+             vec3(6, 0, 6)},
+            {"only the one underfoot: step off it",
+             [](Snapshot& s) {
+                 s.ripePlots = {{0.5f, 0, 0}};
+             },
+             vec3(-2, 0, 0)},
+            {"standing right on the only one", [](Snapshot& s) { s.ripePlots = {kFarmer}; }, vec3(0, 0, -4)},
+        });
+}
+
+TEST(AutoplayErrands, SellWhatIsLeftWhileTheAreaHasRoom) {
+    checkErrand(Autoplay::sellWhatIsLeft, Errand::Sell, true,
+                {
+                    {"a part stack", [](Snapshot& s) { s.carried = 1, s.yardStock = 25; }, kArea},
+                    {"nothing carried", [](Snapshot&) {}, std::nullopt},
+                    {"a full area", [](Snapshot& s) { s.carried = 1, s.areaCount = 6; }, std::nullopt},
+                    {"a farm without an output area", [](Snapshot& s) { s.carried = 1, s.area.reset(); },
+                     std::nullopt},
+                });
+}
+
+// Spends at a fixed spot whenever the balance reaches a price.
+class SpendAt : public Autoplay::SpendingPolicy {
+public:
+    std::optional<Goal> spend(const Snapshot& farm) const override {
+        if (farm.balance < 100.0f) return std::nullopt;
+        return Goal{Errand::None, vec3(0, 0, 9), true};
+    }
+};
+
+TEST(AutoplayErrands, NotesFirstThenTheSpendingPolicyThenTheWork) {
+    struct Case {
+        const char* what;
+        std::function<void(Snapshot&)> farm;
+        bool spender;
+        std::optional<Errand> errand;
+    };
+    const Case cases[] = {
+        {"nothing to do", [](Snapshot&) {}, false, std::nullopt},
+        {"notes beat a full stack",
+         [](Snapshot& s) { s.notes = 2, s.notesSettled = true, s.carried = 5, s.stackFull = true; }, false,
+         Errand::Collect},
+        {"unloading goes on before loading",
+         [](Snapshot& s) { s.carried = 2, s.current = Errand::Sell, s.yardStock = 25; }, false, Errand::Sell},
+        {"loading beats harvesting",
+         [](Snapshot& s) {
+             s.yardStock = 25, s.ripePlots = {{3, 0, 3}};
+         },
+         false, Errand::Load},
+        {"harvesting beats selling a part stack",
+         [](Snapshot& s) {
+             s.carried = 1, s.yardStock = 2, s.ripePlots = {{3, 0, 3}};
+         },
+         false, Errand::Harvest},
+        {"the default policy spends nothing", [](Snapshot& s) { s.balance = 1e6f; }, false, std::nullopt},
+        {"a policy spends before the work", [](Snapshot& s) { s.balance = 150, s.yardStock = 25; }, true,
+         Errand::Spend},
+        {"but after the notes", [](Snapshot& s) { s.balance = 150, s.notes = 1, s.notesSettled = true; },
+         true, Errand::Collect},
+        {"a policy with nothing to buy leaves the work",
+         [](Snapshot& s) { s.balance = 50, s.yardStock = 25; }, true, Errand::Load},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Autoplay autoplay;
+        if (c.spender) autoplay.setSpendingPolicy(std::make_unique<SpendAt>());
+        Snapshot s = quietFarm();
+        c.farm(s);
+        const std::optional<Goal> goal = autoplay.choose(s);
+        ASSERT_EQ(goal.has_value(), c.errand.has_value());
+        if (goal) {
+            EXPECT_EQ(goal->errand, *c.errand);
+        }
     }
 }
 
