@@ -181,7 +181,10 @@ bool DataManager::ShouldHaveDailyReward() {
 void DataManager::CollectReward() {
     startDate = now();
     SaveKeys::write(world(), SaveKeys::DateInitialized(), DateText(startDate));
-    SaveKeys::write(world(), SaveKeys::collectedDay(), GetCurrentRewardDay() + 1);
+    // A damaged count at the top of the range stays there rather than wrapping.
+    const int collected = GetCurrentRewardDay();
+    SaveKeys::write(world(), SaveKeys::collectedDay(),
+                    collected < std::numeric_limits<int>::max() ? collected + 1 : collected);
     world().prefs().save();
 }
 
