@@ -2,6 +2,7 @@
 // stored value of another kind or outside its key's values reads as the default or the nearest
 // value it may hold, with one log line per key however often it is read.
 #include "core/SaveKeys.h"
+#include "support/CaseName.h"
 #include "support/HeadlessWorld.h"
 
 #include <gtest/gtest.h>
@@ -104,10 +105,7 @@ const Case kCases[] = {
      "saved \"dataquit\" holds no text; read as absent"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Catalogue, SaveKeysRead, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<Case>& info) {
-                             return std::string(info.param.what);
-                         });
+INSTANTIATE_TEST_SUITE_P(Catalogue, SaveKeysRead, ::testing::ValuesIn(kCases), testing::NamedByWhat());
 
 TEST(SaveKeys, EachDamagedKeySaysSoOnce) {
     testing::HeadlessWorld w;
