@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <set>
@@ -61,11 +63,262 @@ struct ContentLoader::Context {
     std::vector<PendingAction> actions;
     std::vector<std::string> bases; // the templates being laid out, innermost last
     bool composing = false;         // a scene is loading: the templates it names are its parts
+    // The templates the object being built comes from, outermost first, and how many objects
+    // this file has built so far: both bound what templates can expand to.
+    std::vector<std::string> templateChain;
+    std::size_t ownTemplates = 0; // a template file's own name opens its chain
+    std::size_t objectsBuilt = 0;
+    // Objects built from templates, with the templates they come from, for later messages.
+    std::unordered_map<const SceneObject*, std::string> madeFrom;
     bool failed() const { return !error.empty(); }
     void fail(const std::string& where, const std::string& what) {
         if (error.empty()) error = file + ": " + where + ": " + what;
     }
 };
+
+// ---- limits: what no content file may exceed ----
+// Content is walked by recursive code (the parser's values are copied, merged and built into
+// trees), and some of its numbers become loops and allocations. Every file is held to these
+// bounds before any of that runs, so no file can exhaust the stack, the memory or the time.
+namespace limits {
+constexpr std::size_t kFileBytes = std::size_t{8} << 20; // the largest scene is a few hundred KB
+constexpr int kNesting = 64;                             // objects and lists inside one another
+constexpr int kTreeDepth = 64;                           // objects under objects, templates expanded
+constexpr std::size_t kObjects = 20000;                  // objects one file builds, templates expanded
+constexpr std::size_t kTextLength = 1024;                // characters of one text or key
+constexpr std::size_t kListEntries = 10000;              // entries of one list field
+} // namespace limits
+
+namespace {
+
+// How deep the text's objects and lists go, found without parsing it: the parser's values are
+// destroyed and copied recursively, so a file nested a million deep must never become one.
+// Strings and comments are skipped the way the parser reads them.
+std::string nestingProblem(const std::string& text) {
+    int depth = 0;
+    std::size_t line = 1;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\n') {
+            ++line;
+        } else if (c == '"') {
+            for (++i; i < text.size() && text[i] != '"'; ++i) {
+                if (text[i] == '\\')
+                    ++i;
+                else if (text[i] == '\n')
+                    ++line; // not valid JSON; the parser will say so
+            }
+        } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
+            while (i < text.size() && text[i] != '\n') ++i;
+            --i; // the newline is counted above
+        } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
+            for (i += 2; i < text.size() && !(text[i] == '*' && i + 1 < text.size() && text[i + 1] == '/');
+                 ++i)
+                if (text[i] == '\n') ++line;
+            ++i;
+        } else if (c == '{' || c == '[') {
+            if (++depth > limits::kNesting)
+                return "line " + std::to_string(line) + ": objects and lists nested more than " +
+                       std::to_string(limits::kNesting) + " deep";
+        } else if (c == '}' || c == ']') {
+            --depth;
+        }
+    }
+    return {};
+}
+
+// A text or key longer than any content needs: names become object paths, which every message
+// and every child's path repeats.
+std::string textProblem(const json& doc) {
+    std::vector<const json*> stack{&doc};
+    while (!stack.empty()) {
+        const json* j = stack.back();
+        stack.pop_back();
+        if (j->is_string() && j->get_ref<const std::string&>().size() > limits::kTextLength)
+            return "a text of " + std::to_string(j->get_ref<const std::string&>().size()) +
+                   " characters; at most " + std::to_string(limits::kTextLength);
+        if (j->is_object())
+            for (auto it = j->begin(); it != j->end(); ++it) {
+                if (it.key().size() > limits::kTextLength)
+                    return "a key of " + std::to_string(it.key().size()) + " characters; at most " +
+                           std::to_string(limits::kTextLength);
+                stack.push_back(&*it);
+            }
+        else if (j->is_array())
+            for (const auto& e : *j) stack.push_back(&e);
+    }
+    return {};
+}
+
+// Parses the whole text of a content file into `doc`, or says why the file cannot be used;
+// empty when it parsed.
+std::string parseContent(const std::string& text, json& doc) {
+    if (text.size() > limits::kFileBytes)
+        return "larger than " + std::to_string(limits::kFileBytes >> 20) + " MB";
+    if (std::string deep = nestingProblem(text); !deep.empty()) return "does not parse: " + deep;
+    try {
+        doc = json::parse(text, nullptr, true, true);
+    } catch (const json::parse_error& e) {
+        return std::string("does not parse: ") + e.what();
+    } catch (const json::out_of_range& e) {
+        // The parser refuses numbers beyond the range of a double ("1e309") this way, without
+        // a position: the line is that of the number's first appearance.
+        const std::string what = e.what();
+        const auto open = what.find('\''), close = what.rfind('\'');
+        const std::string number = open < close ? what.substr(open + 1, close - open - 1) : std::string();
+        const auto at = number.empty() ? std::string::npos : text.find(number);
+        const std::string line =
+            at == std::string::npos
+                ? std::string()
+                : "line " +
+                      std::to_string(1 +
+                                     std::count(text.begin(), text.begin() + static_cast<long>(at), '\n')) +
+                      ": ";
+        return "does not parse: " + line + "the number " + number + " is beyond the range of numbers";
+    } catch (const json::exception& e) {
+        return std::string("does not parse: ") + e.what();
+    }
+    return textProblem(doc);
+}
+
+// A number a float can hold: the conversion of anything larger is undefined.
+bool readFloat(const json& j, float& out) {
+    if (!j.is_number()) return false;
+    const double d = j.get<double>();
+    if (!std::isfinite(d) || std::abs(d) > static_cast<double>(std::numeric_limits<float>::max()))
+        return false;
+    out = static_cast<float>(d);
+    return true;
+}
+
+// A whole number an int can hold, written with or without a point.
+bool readWhole(const json& j, int& out) {
+    if (j.is_number_unsigned()) {
+        if (j.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<int>::max()))
+            return false;
+        out = static_cast<int>(j.get<std::uint64_t>());
+        return true;
+    }
+    if (j.is_number_integer()) {
+        const std::int64_t v = j.get<std::int64_t>();
+        if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return false;
+        out = static_cast<int>(v);
+        return true;
+    }
+    if (!j.is_number_float()) return false;
+    const double d = j.get<double>();
+    if (!std::isfinite(d) || std::floor(d) != d || d < std::numeric_limits<int>::min() ||
+        d > std::numeric_limits<int>::max())
+        return false;
+    out = static_cast<int>(d);
+    return true;
+}
+
+// The "type" of a component entry, empty when it is missing or not a text (such an entry
+// merges with nothing and is refused when it is built).
+std::string typeOf(const json& component) {
+    const auto it = component.find("type");
+    return it != component.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+// "A → B → A" for a template met again while it is being built.
+std::string chainText(const std::vector<std::string>& chain, const std::string& again) {
+    std::string s;
+    for (const auto& n : chain) s += n + " → ";
+    return s + again;
+}
+
+// " [template A → B, <root>/templates/B.json]" for an object expanded from templates, so a fault
+// found in it names the template's file as well as the object that uses it.
+std::string templateNote(const std::vector<std::string>& chain, std::size_t own,
+                         const std::filesystem::path& root) {
+    if (chain.size() <= own) return {};
+    std::string s = " [template ";
+    for (std::size_t i = own; i < chain.size(); ++i) s += (i > own ? " → " : "") + chain[i];
+    return s + ", " + (root / "templates" / (chain.back() + ".json")).string() + "]";
+}
+
+// Keeps an entry on a list (the templates loading, the fields that asked for them) while the
+// code that put it there runs, however that code ends.
+class StackMark {
+public:
+    StackMark(std::vector<std::string>& list, std::string entry) : list_(list) {
+        list_.push_back(std::move(entry));
+    }
+    ~StackMark() { list_.pop_back(); }
+    StackMark(const StackMark&) = delete;
+    StackMark& operator=(const StackMark&) = delete;
+
+private:
+    std::vector<std::string>& list_;
+};
+
+// Restores the chain of templates when the object that extended it is done.
+class ChainMark {
+public:
+    explicit ChainMark(std::vector<std::string>& chain) : chain_(chain), size_(chain.size()) {}
+    ~ChainMark() { chain_.resize(size_); }
+    ChainMark(const ChainMark&) = delete;
+    ChainMark& operator=(const ChainMark&) = delete;
+
+private:
+    std::vector<std::string>& chain_;
+    std::size_t size_;
+};
+
+} // namespace
+
+// Enters template `name` for the object at `where`: refused when the object already comes from
+// it (a template that contains itself, directly or through others, would never end).
+bool ContentLoader::enterTemplate(Context& ctx, const std::string& where, const std::string& name) {
+    for (const auto& n : ctx.templateChain)
+        if (n == name) {
+            ctx.fail(where, "template \"" + name + "\" contains itself (" +
+                                chainText(ctx.templateChain, name) + ")");
+            return false;
+        }
+    ctx.templateChain.push_back(name);
+    return true;
+}
+
+// Remembers which templates `object` was expanded from; the note for its messages.
+std::string ContentLoader::madeFromNote(Context& ctx, const SceneObject& object) {
+    std::string note = templateNote(ctx.templateChain, ctx.ownTemplates, world_.contentRoot());
+    if (!note.empty()) ctx.madeFrom[&object] = note;
+    return note;
+}
+
+// The templates whose fields name templates, while those load: one that names itself again,
+// directly or through others, could only load forever.
+std::string ContentLoader::loadingCycle(const std::string& name) const {
+    for (const auto& n : loading_)
+        if (n == name) return "template \"" + name + "\" names itself (" + chainText(loading_, name) + ")";
+    return {};
+}
+
+// "; used by <file>: <object>: <field>" for each template field whose template is loading.
+std::string ContentLoader::usedBy() const {
+    std::string s;
+    for (auto it = users_.rbegin(); it != users_.rend(); ++it) s += "; used by " + *it;
+    return s;
+}
+
+// Counts the object about to be built under `parent` against the bounds of one file.
+bool ContentLoader::withinBounds(Context& ctx, const std::string& where, const Transform* parent) {
+    if (++ctx.objectsBuilt > limits::kObjects) {
+        ctx.fail(where, "more than " + std::to_string(limits::kObjects) +
+                            " objects in one file, templates expanded");
+        return false;
+    }
+    int depth = 1;
+    for (const Transform* t = parent; t; t = t->parent())
+        if (++depth > limits::kTreeDepth) {
+            ctx.fail(where, "objects nested more than " + std::to_string(limits::kTreeDepth) +
+                                " deep, templates expanded");
+            return false;
+        }
+    return true;
+}
 
 namespace {
 
@@ -99,22 +352,12 @@ public:
     }
     void visit(const char* name, int& value) override {
         if (const json* j = take(name)) {
-            if (j->is_number_integer() && j->get<long long>() >= std::numeric_limits<int>::min() &&
-                j->get<long long>() <= std::numeric_limits<int>::max())
-                value = static_cast<int>(j->get<long long>());
-            else if (j->is_number_float() && std::floor(j->get<double>()) == j->get<double>() &&
-                     std::abs(j->get<double>()) < 2e9)
-                value = static_cast<int>(j->get<double>());
-            else
-                fail(name, "expected a whole number");
+            if (!readWhole(*j, value)) fail(name, "expected a whole number within the int range");
         }
     }
     void visit(const char* name, float& value) override {
         if (const json* j = take(name)) {
-            if (j->is_number())
-                value = j->get<float>();
-            else
-                fail(name, "expected a number");
+            if (!readFloat(*j, value)) fail(name, "expected a number within the float range");
         }
     }
     void visit(const char* name, std::string& value) override {
@@ -144,9 +387,9 @@ public:
                     value = static_cast<int>(i);
                     return;
                 }
-        } else if (j->is_number_integer() && j->get<long long>() >= 0 &&
-                   j->get<long long>() < static_cast<long long>(names.size())) {
-            value = static_cast<int>(j->get<long long>());
+        } else if (int index = 0;
+                   readWhole(*j, index) && index >= 0 && static_cast<std::size_t>(index) < names.size()) {
+            value = index;
             return;
         }
         std::string list;
@@ -182,6 +425,8 @@ public:
         for (auto it = j->begin(); it != j->end(); ++it)
             if (it.key() != "target" && it.key() != "method" && it.key() != "type" && it.key() != "arg")
                 return fail(name, "unknown key '" + it.key() + "' in a binding");
+        if (j->contains("type") && !(*j)["type"].is_string())
+            return fail(name, "expected a component type name as the binding's \"type\"");
         action.method = (*j)["method"].get<std::string>();
         actions_.push_back({&action, (*j)["target"].get<std::string>(), j->value("type", std::string()),
                             j->value("arg", json()), &owner_, where_ + ": field '" + label(name) + "'"});
@@ -190,6 +435,9 @@ public:
         const json* j = take(name);
         if (!j) return;
         if (!j->is_array()) return fail(name, "expected a list");
+        if (j->size() > limits::kListEntries)
+            return fail(name, "a list of " + std::to_string(j->size()) + " entries; at most " +
+                                  std::to_string(limits::kListEntries));
         list.resize(j->size());
         const std::string base = label(name);
         for (std::size_t i = 0; i < j->size(); ++i) {
@@ -229,11 +477,10 @@ private:
             return false;
         }
         for (std::size_t i = 0; i < j->size(); ++i) {
-            if (!(*j)[i].is_number()) {
-                fail(name, "expected numbers");
+            if (!readFloat((*j)[i], out[i])) {
+                fail(name, "expected numbers within the float range");
                 return false;
             }
-            out[i] = (*j)[i].get<float>();
         }
         return true;
     }
@@ -295,7 +542,7 @@ void overlayComponents(json& list, const json& over) {
         bool done = false;
         for (std::size_t i = 0; i < list.size() && !done; ++i) {
             if (merged.count(i) || !comp.is_object() || !list[i].is_object()) continue;
-            if (list[i].value("type", "") == comp.value("type", "?")) {
+            if (!typeOf(comp).empty() && typeOf(list[i]) == typeOf(comp)) {
                 list[i].update(comp);
                 merged.insert(i);
                 done = true;
@@ -374,9 +621,12 @@ bool ContentLoader::readFile(const std::string& path, std::string& text, std::st
         error = path + ": cannot be read";
         return false;
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    text = ss.str();
+    // Read no more than the largest file allowed (and a chunk more, to know it is larger): a path
+    // may name a device or a pipe that never ends.
+    text.clear();
+    char chunk[1 << 16];
+    while (text.size() <= limits::kFileBytes && in.read(chunk, sizeof chunk).gcount() > 0)
+        text.append(chunk, static_cast<std::size_t>(in.gcount()));
     return true;
 }
 
@@ -389,15 +639,10 @@ const json* ContentLoader::templateJson(const std::string& name, std::string& er
         error = "template \"" + name + "\" not found (" + path + ")";
         return nullptr;
     }
-    json j = json::parse(text, nullptr, false, true);
-    if (j.is_discarded()) {
-        try {
-            const json again = json::parse(text, nullptr, true, true);
-            (void)again;
-        } catch (const json::parse_error& e) {
-            error = path + ": does not parse: " + e.what();
-            return nullptr;
-        }
+    json j;
+    if (std::string problem = parseContent(text, j); !problem.empty()) {
+        error = path + ": " + problem;
+        return nullptr;
     }
     if (!j.is_object()) {
         error = path + ": a template file holds one object";
@@ -423,6 +668,7 @@ bool ContentLoader::expand(json& object, Context& ctx, const std::string& where,
     }
     const std::string baseName = object["template"].get<std::string>();
     if (!enterBase(ctx, baseName, where)) return false;
+    if (!enterTemplate(ctx, where, baseName)) return false;
     std::string error;
     const json* base = templateJson(baseName, error);
     if (!base) {
@@ -494,6 +740,8 @@ bool ContentLoader::buildObject(json& object, Scene& scene, Transform* parent, C
     const std::string guessName = object.is_object() && object.contains("name") && object["name"].is_string()
                                       ? object["name"].get<std::string>()
                                       : std::string("?");
+    const ChainMark chainMark(ctx.templateChain);
+    if (!withinBounds(ctx, parentPath + "/" + guessName, parent)) return false;
     if (!expand(object, ctx, parentPath + "/" + guessName, 0)) return false;
 
     static const std::set<std::string> keys = {"name",     "tag",   "layer",      "active",   "position",
@@ -507,7 +755,7 @@ bool ContentLoader::buildObject(json& object, Scene& scene, Transform* parent, C
         name = object["name"].get<std::string>();
     }
     SceneObject& o = scene.createDormant(name, parent);
-    const std::string where = o.path();
+    const std::string where = o.path() + madeFromNote(ctx, o);
     for (auto it = object.begin(); it != object.end(); ++it)
         if (!keys.count(it.key())) {
             ctx.fail(where, "field '" + it.key() + "': unknown field");
@@ -517,15 +765,16 @@ bool ContentLoader::buildObject(json& object, Scene& scene, Transform* parent, C
     auto vec = [&](const char* key, vec3& out) {
         if (!object.contains(key)) return true;
         const json& j = object[key];
-        if (j.is_number() && std::string(key) == "scale") {
-            out = vec3(j.get<float>());
+        if (float all = 0.0f; std::string(key) == "scale" && readFloat(j, all)) {
+            out = vec3(all);
             return true;
         }
-        if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() || !j[2].is_number()) {
-            ctx.fail(where, std::string("field '") + key + "': expected a list of 3 numbers");
+        if (!j.is_array() || j.size() != 3 || !readFloat(j[0], out.x) || !readFloat(j[1], out.y) ||
+            !readFloat(j[2], out.z)) {
+            ctx.fail(where,
+                     std::string("field '") + key + "': expected a list of 3 numbers within the float range");
             return false;
         }
-        out = vec3(j[0].get<float>(), j[1].get<float>(), j[2].get<float>());
         return true;
     };
     vec3 pos(0), rot(0), scale(1);
@@ -538,10 +787,10 @@ bool ContentLoader::buildObject(json& object, Scene& scene, Transform* parent, C
         o.tag = object["tag"].get<std::string>();
     }
     if (object.contains("layer")) {
-        const json& l = object["layer"];
-        if (!l.is_number_integer() || l.get<int>() < 0 || l.get<int>() > 31)
+        int layer = -1;
+        if (!readWhole(object["layer"], layer) || layer < 0 || layer > 31)
             return ctx.fail(where, "field 'layer': expected a layer number from 0 to 31"), false;
-        o.layer = l.get<int>();
+        o.layer = layer;
     }
     if (object.contains("active")) {
         if (!object["active"].is_boolean())
@@ -588,7 +837,10 @@ void ContentLoader::checkTree(Context& ctx, SceneObject& object) {
         std::string problem = c->checkContent();
         if (problem.empty()) continue;
         const ComponentTypeInfo* info = world_.registry().infoOf(*c);
-        ctx.fail(object.path() + ": " + (info ? info->name : std::string("component")), problem);
+        const auto from = ctx.madeFrom.find(&object);
+        ctx.fail(object.path() + (from != ctx.madeFrom.end() ? from->second : std::string()) + ": " +
+                     (info ? info->name : std::string("component")),
+                 problem);
     }
     for (Transform* child : object.transform().children()) checkTree(ctx, child->object());
 }
@@ -631,7 +883,13 @@ bool ContentLoader::resolve(Context& ctx, Scene& scene) {
         // A template file that is missing or does not parse is the fault of the field naming it.
         std::string unusable;
         if (!templateJson(p.target->name, unusable)) return ctx.fail(p.where, unusable), false;
-        SceneObject* root = world_.findTemplate(p.target->name);
+        if (std::string cycle = loadingCycle(p.target->name); !cycle.empty())
+            return ctx.fail(p.where, cycle), false;
+        SceneObject* root = nullptr;
+        {
+            const StackMark user(users_, ctx.file + ": " + p.where);
+            root = world_.findTemplate(p.target->name);
+        }
         if (!root) {
             if (!world_.contentError().empty() && ctx.error.empty()) {
                 ctx.error = world_.contentError();
@@ -668,12 +926,10 @@ bool ContentLoader::resolve(Context& ctx, Scene& scene) {
             ok = a.is_null();
             break;
         case ArgKind::Int:
-            ok = a.is_number_integer();
-            if (ok) arg = a.get<int>();
+            if (int whole = 0; (ok = a.is_number_integer() && readWhole(a, whole))) arg = whole;
             break;
         case ArgKind::Float:
-            ok = a.is_number();
-            if (ok) arg = a.get<float>();
+            if (float number = 0.0f; (ok = readFloat(a, number))) arg = number;
             break;
         case ArgKind::Bool:
             ok = a.is_boolean();
@@ -706,10 +962,8 @@ std::unique_ptr<Scene> ContentLoader::loadScene(const std::string& name, int bui
         return nullptr;
     }
     json doc;
-    try {
-        doc = json::parse(body, nullptr, true, true);
-    } catch (const json::parse_error& e) {
-        world_.reportContentError(ctx.file + ": does not parse: " + e.what());
+    if (std::string problem = parseContent(body, doc); !problem.empty()) {
+        world_.reportContentError(ctx.file + ": " + problem);
         return nullptr;
     }
     if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array()) {
@@ -741,9 +995,16 @@ SceneObject* ContentLoader::loadTemplate(const std::string& name) {
     std::string error;
     const json* base = templateJson(name, error);
     if (!base) {
-        world_.reportContentError(error);
+        world_.reportContentError(error + usedBy());
         return nullptr;
     }
+    if (std::string cycle = loadingCycle(name); !cycle.empty()) {
+        world_.reportContentError(ctx.file + ": " + cycle + usedBy());
+        return nullptr;
+    }
+    const StackMark loading(loading_, name);
+    ctx.templateChain.push_back(name);
+    ctx.ownTemplates = 1;
     json object = *base;
     Scene& store = world_.templateScene();
     const std::size_t rootsBefore = store.roots().size();
@@ -751,7 +1012,7 @@ SceneObject* ContentLoader::loadTemplate(const std::string& name) {
     SceneObject* root = store.roots().size() > rootsBefore ? &store.roots().back()->object() : nullptr;
     if (built) resolve(ctx, store);
     if (ctx.failed()) {
-        world_.reportContentError(ctx.error);
+        world_.reportContentError(ctx.error + usedBy());
         return nullptr;
     }
     return root;

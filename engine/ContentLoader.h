@@ -12,6 +12,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -43,9 +44,18 @@ private:
     std::string templatePath(const std::string& name) const;
     bool readFile(const std::string& path, std::string& text, std::string& error);
 
+    // Bounds on what content may build; each reports into the context and says whether to go on.
+    bool enterTemplate(Context& ctx, const std::string& where, const std::string& name);
+    bool withinBounds(Context& ctx, const std::string& where, const Transform* parent);
+    std::string madeFromNote(Context& ctx, const SceneObject& object);
+    std::string loadingCycle(const std::string& name) const;
+    std::string usedBy() const;
+
     World& world_;
     std::map<std::string, nlohmann::json> templateFiles_;
     std::set<std::string> composed_;
+    std::vector<std::string> loading_; // templates whose files are loading, outermost first
+    std::vector<std::string> users_;   // the template fields that asked for them
 };
 
 } // namespace engine

@@ -49,7 +49,12 @@ void World::reportContentError(std::string message) {
 SceneObject* World::findTemplate(const std::string& name) {
     auto it = templateIndex_.find(name);
     if (it != templateIndex_.end()) return it->second.get();
-    SceneObject* root = loader_->loadTemplate(name);
+    SceneObject* root = nullptr;
+    try {
+        root = loader_->loadTemplate(name);
+    } catch (const std::exception& e) {
+        reportUnforeseen((contentRoot_ / "templates" / (name + ".json")).string(), e);
+    }
     templateIndex_[name] = Ref<SceneObject>(root);
     return root;
 }
@@ -651,7 +656,18 @@ std::shared_ptr<SceneLoad> World::loadSceneInBackground(const std::string& name)
 }
 
 std::unique_ptr<Scene> World::buildScene(const std::string& name, int buildIndex, const std::string* text) {
-    return loader_->loadScene(name, buildIndex, text);
+    try {
+        return loader_->loadScene(name, buildIndex, text);
+    } catch (const std::exception& e) {
+        reportUnforeseen(text ? name : (contentRoot_ / "scenes" / (name + ".json")).string(), e);
+        return nullptr;
+    }
+}
+
+// Whatever the loader did not foresee in a file (a value of a kind it took for granted) is
+// still that file's fault: one message, never a crash.
+void World::reportUnforeseen(const std::string& file, const std::exception& e) {
+    reportContentError(file + ": cannot be used: " + e.what());
 }
 
 bool World::openScene(const std::string& name) {

@@ -18,6 +18,7 @@
 #include "engine/Time.h"
 #include "engine/WallClock.h"
 
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -230,6 +231,7 @@ private:
     void compactLive();
     void writeStoreWhenDue();
     std::unique_ptr<Scene> buildScene(const std::string& name, int buildIndex, const std::string* text);
+    void reportUnforeseen(const std::string& file, const std::exception& e);
 
     WorldServices services_;
     // Before the scenes, so their components may still reach the game's services as they go.

@@ -54,6 +54,14 @@ std::string Production::checkContent() const {
     const bool listed = farm && std::any_of(farm->allFields.begin(), farm->allFields.end(),
                                             [this](const auto& f) { return f.get() == this; });
     if (!listed) return "no farm above this plot lists it in its allFields";
+    // Each harvest throws looseNum products and a crab hole keeps maxCrabNum crabs, every one a
+    // live object: a plot asks for a handful, never thousands.
+    if (looseNum < 0 || looseNum > kMostLoose)
+        return "field 'looseNum': " + std::to_string(looseNum) + " thrown products per harvest; from 0 to " +
+               std::to_string(kMostLoose);
+    if (maxCrabNum < 0 || maxCrabNum > kMostCrabs)
+        return "field 'maxCrabNum': " + std::to_string(maxCrabNum) + " crabs on a hole; from 0 to " +
+               std::to_string(kMostCrabs);
     switch (productionType) {
     case ProductionType::Crab:
         if (!crabObj) return "field 'crabObj': a crab hole needs its crab template";

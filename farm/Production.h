@@ -66,6 +66,8 @@ public:
 
     void fields(engine::FieldVisitor& v) override;
     std::string checkContent() const override;
+    static constexpr int kMostLoose = 50;
+    static constexpr int kMostCrabs = 100;
     void onActivate() override;
     void onFirstFrame() override;
     void onTriggerEnter(engine::Volume& other) override;

@@ -15,6 +15,14 @@ namespace farmstead {
 
 using engine::vec3;
 
+std::string MoneyZone::checkContent() const {
+    // Every note on the pile is a live object.
+    if (capacity < 0 || capacity > kMostNotes)
+        return "field 'capacity': " + std::to_string(capacity) + " bank notes; from 0 to " +
+               std::to_string(kMostNotes);
+    return {};
+}
+
 void MoneyZone::fields(engine::FieldVisitor& v) {
     v.field("moneyObj", moneyObj);
     v.field("hor_margin", hor_margin);

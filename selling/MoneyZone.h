@@ -25,6 +25,7 @@ public:
     float hor_margin = 0.65f;
     float ver_margin = 0.65f;
     int capacity = 60;
+    static constexpr int kMostNotes = 1000;
     engine::Ref<engine::SceneObject> MaxWord;
     float productPrice = 0.0f;
     OnMoneyCollected onMoneyCollected;
@@ -42,6 +43,7 @@ public:
     engine::Ref<FarmManager> farmManager;
 
     void fields(engine::FieldVisitor& v) override;
+    std::string checkContent() const override;
     void onTriggerEnter(engine::Volume& other) override;
     void onTriggerStay(engine::Volume& other) override;
 

@@ -68,6 +68,12 @@ std::string ProductOutArea::checkContent() const {
     if (numOfCol < 1 || numOfRow < 1)
         return "field 'numOfCol': the grid needs at least one column and one row";
     if (capacity < 1) return "field 'capacity': an output area holds at least one product";
+    // Every product on the area is a live object.
+    if (capacity > kMostProducts)
+        return "field 'capacity': " + std::to_string(capacity) + " products; at most " +
+               std::to_string(kMostProducts);
+    if (numOfCol > kMostProducts || numOfRow > kMostProducts)
+        return "field 'numOfCol': a grid of at most " + std::to_string(kMostProducts) + " columns and rows";
     return {};
 }
 

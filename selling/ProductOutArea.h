@@ -83,6 +83,7 @@ public:
 
     void fields(engine::FieldVisitor& v) override;
     std::string checkContent() const override;
+    static constexpr int kMostProducts = 1000;
     void onFirstFrame() override;
     void onFrame() override;
     void onTriggerEnter(engine::Volume& other) override;

@@ -46,6 +46,17 @@ void TruckControl::fields(engine::FieldVisitor& v) {
     v.field("debugNum", debugNum);
 }
 
+std::string TruckControl::checkContent() const {
+    // The bed's grid positions are counted in ints; a debug load makes debugNum live objects.
+    if (numOfCol > kMostStacked || numOfRow > kMostStacked)
+        return "field 'numOfCol': a truck bed of at most " + std::to_string(kMostStacked) +
+               " columns and rows";
+    if (debugNum < 0 || debugNum > kMostStacked)
+        return "field 'debugNum': " + std::to_string(debugNum) + " products; from 0 to " +
+               std::to_string(kMostStacked);
+    return {};
+}
+
 void TruckControl::onFirstFrame() {
     // An empty range (the manager says so once) means orders of exactly minCap; an order
     // of nothing would never complete and would hold up the line for good.

@@ -58,7 +58,9 @@ public:
     engine::SequenceHandle productOutCoro;
 
     void fields(engine::FieldVisitor& v) override;
+    std::string checkContent() const override;
     void onFirstFrame() override;
+    static constexpr int kMostStacked = 1000;
 
     void SetData(TruckManager& _truckManager, float _movingSpeed, ProductOutArea& _productOut);
     void SetOrderText();

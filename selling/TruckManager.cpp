@@ -50,8 +50,20 @@ void TruckManager::fields(engine::FieldVisitor& v) {
 std::string TruckManager::checkContent() const {
     if (!productOut) return "field 'productOut': a truck line needs the output area it loads from";
     if (!TruckObj) return "field 'TruckObj': a truck line needs its truck template";
-    if (!TruckObj.root->getComponent<TruckControl>())
-        return "field 'TruckObj': template \"" + TruckObj.name + "\" has no TruckControl";
+    const TruckControl* truck = TruckObj.root->getComponent<TruckControl>();
+    if (!truck) return "field 'TruckObj': template \"" + TruckObj.name + "\" has no TruckControl";
+    // A template is checked by what uses it: on its own it is not part of any farm.
+    if (std::string problem = truck->checkContent(); !problem.empty())
+        return "field 'TruckObj': template \"" + TruckObj.name + "\" (" +
+               (world().contentRoot() / "templates" / (TruckObj.name + ".json")).string() + "): " + problem;
+    // Trucks queue one by one, each order a live stack of products.
+    if (queueNumBase < 0 || queueNumBase > kMostQueued)
+        return "field 'queueNumBase': " + std::to_string(queueNumBase) + " trucks in the queue; from 0 to " +
+               std::to_string(kMostQueued);
+    if (products_minCap < 0 || products_minCap > TruckControl::kMostStacked || products_maxCap < 0 ||
+        products_maxCap > TruckControl::kMostStacked)
+        return "field 'products_maxCap': orders from 0 to " + std::to_string(TruckControl::kMostStacked) +
+               " products, not " + std::to_string(products_minCap) + " to " + std::to_string(products_maxCap);
     if (!waitPos) return "field 'waitPos': a truck line needs the point of its head slot";
     return {};
 }

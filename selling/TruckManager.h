@@ -41,6 +41,7 @@ public:
 
     void fields(engine::FieldVisitor& v) override;
     std::string checkContent() const override;
+    static constexpr int kMostQueued = 20;
     void onFirstFrame() override;
 
     engine::vec3 GetQueuePos() const;

@@ -47,6 +47,14 @@ std::string Warehouse::checkContent() const {
     if (harvestToWarehousetRatio < 0) return "field 'harvestToWarehousetRatio': cannot be negative";
     if (numOfCol < 1 || numOfRow < 1)
         return "field 'numOfCol': the grid needs at least one column and one row";
+    // Every slot is an object made when the yard opens.
+    if (numOfCol > kMostSlots || numOfRow > kMostSlots)
+        return "field 'numOfCol': a grid of at most " + std::to_string(kMostSlots) + " columns and rows";
+    if (!isPresetedProuct && (capacity < 0 || capacity > kMostSlots))
+        return "field 'capacity': " + std::to_string(capacity) + " stored objects; from 0 to " +
+               std::to_string(kMostSlots);
+    if (!isPresetedProuct && (currentProductCount < 0 || currentProductCount > capacity))
+        return "field 'currentProductCount': from 0 to the capacity, " + std::to_string(capacity);
     if (isPresetedProuct) {
         if (currentProductCount < 0 || currentProductCount > static_cast<int>(wareHouseResources.size()))
             return "field 'currentProductCount': more stored objects than preset slots";
@@ -113,6 +121,8 @@ void Warehouse::AddResources() {
 void Warehouse::HideObj() {
     if (currentProductCount <= 0) return;
     --currentProductCount;
+    // A count with fewer slots behind it (no stored-object template) hides nothing.
+    if (static_cast<std::size_t>(currentProductCount) >= wareHouseResources.size()) return;
     if (auto& slot = wareHouseResources[static_cast<std::size_t>(currentProductCount)])
         slot->setActive(false);
 }
@@ -124,6 +134,7 @@ engine::SceneObject* Warehouse::takeProduct() {
     vec3 sum(0);
     for (int i = 0; i < r; ++i) {
         HideObj();
+        if (static_cast<std::size_t>(currentProductCount) >= wareHouseResources.size()) continue;
         if (auto& slot = wareHouseResources[static_cast<std::size_t>(currentProductCount)])
             sum += slot->transform().position();
     }

@@ -60,6 +60,7 @@ public:
 
     void fields(engine::FieldVisitor& v) override;
     std::string checkContent() const override;
+    static constexpr int kMostSlots = 1000;
     void onCreate() override;
     void onFrame() override;
     void onTriggerEnter(engine::Volume& other) override;

@@ -35,6 +35,7 @@ const std::string kUnknownObjectField = R"({"objects": [{"name": "A", "colour": 
 const std::string kBadPosition = R"({"objects": [{"name": "A", "position": [1, 2]}]})";
 const std::string kBadActive = R"({"objects": [{"name": "A", "active": "yes"}]})";
 const std::string kBadLayer = R"({"objects": [{"name": "A", "layer": 40}]})";
+const std::string kWrappingLayer = R"({"objects": [{"name": "A", "layer": 4294967301}]})";
 const std::string kTopLevelKey = R"({"objects": [], "extra": 1})";
 const std::string kRelativeRef =
     R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Probe", "peer": "../Missing"}]}]}]})";
@@ -51,10 +52,15 @@ const std::string kWrongArgument =
     buttonScene(R"("onClick": [{"target": "/Till", "method": "Add", "arg": "three"}])");
 const std::string kMissingTarget =
     buttonScene(R"("onClick": [{"target": "/Gone", "method": "Add", "arg": 1}])");
+const std::string kWrappingArgument =
+    buttonScene(R"("onClick": [{"target": "/Till", "method": "Add", "arg": 4294967297}])");
+const std::string kBindingTypeAsNumber =
+    buttonScene(R"("onClick": [{"target": "/Till", "method": "Add", "arg": 1, "type": 5}])");
 const std::string kFieldAfterList =
     buttonScene(R"("onClick": [{"target": "/Till", "method": "Add", "arg": 1}], "colour": 1)");
 
 const std::string kWrongInt = probeScene(R"("count": "four")");
+const std::string kIntBeyondRange = probeScene(R"("count": 1e10)");
 const std::string kWrongFloat = probeScene(R"("speed": "fast")");
 const std::string kWrongBool = probeScene(R"("everyFrame": 1)");
 const std::string kShortVector = probeScene(R"("offset": [1, 2])");
@@ -98,6 +104,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadContent{"object position of two numbers", kBadPosition, {"/A", "'position'"}},
         BadContent{"active flag as text", kBadActive, {"/A", "'active'"}},
         BadContent{"layer out of range", kBadLayer, {"/A", "'layer'"}},
+        BadContent{"layer that would wrap into range", kWrappingLayer, {"/A", "'layer'"}},
+        BadContent{"whole number beyond the int range", kIntBeyondRange, {"/A", "Probe", "'count'"}},
+        BadContent{"binding argument that would wrap", kWrappingArgument, {"/Btn", "'onClick[0]'", "Add"}},
+        BadContent{
+            "binding component type as a number", kBindingTypeAsNumber, {"/Btn", "'onClick[0]'", "\"type\""}},
         BadContent{"reference to nothing", kUnresolved, {"test-scene", "/A", "Probe", "'other'", "/Nowhere"}},
         BadContent{"relative reference to nothing", kRelativeRef, {"/A/B", "'peer'", "../Missing"}},
         BadContent{"reference to an object without that component",
@@ -171,8 +182,32 @@ TEST_F(TemplateContent, AnErrorInsideATemplateNamesTheTemplatesFileAndObject) {
         "Crate",
         R"({"name": "Crate", "children": [{"name": "Lid", "components": [{"type": "Probe", "colour": 1}]}]})");
     EXPECT_FALSE(openYard(R"("components": [{"type": "Spawner", "prefab": "Crate"}])"));
-    for (const char* m : {"Crate.json", "/Crate/Lid", "Probe", "'colour'"})
+    for (const char* m : {"Crate.json", "/Crate/Lid", "Probe", "'colour'", "used by", "Yard.json",
+                          "/Yard: Spawner", "'prefab'"})
         EXPECT_NE(error().find(m), std::string::npos) << m << " in " << error();
+    EXPECT_LT(error().find("Crate.json"), error().find("Yard.json"))
+        << "the file at fault first: " << error();
+}
+
+TEST_F(TemplateContent, AnErrorInAnObjectMadeFromATemplateNamesBothFiles) {
+    dir.templ(
+        "Crate",
+        R"({"name": "Crate", "children": [{"name": "Lid", "components": [{"type": "Probe", "speed": 1e39}]}]})");
+    EXPECT_FALSE(openYard(R"("children": [{"name": "Box", "template": "Crate"}])"));
+    for (const char* m : {"Yard.json", "/Yard/Box/Lid", "template Crate", "Crate.json", "Probe", "'speed'"})
+        EXPECT_NE(error().find(m), std::string::npos) << m << " in " << error();
+}
+
+// A tree copied under itself copies the tree as it was: the copy is not copied again.
+TEST(Content, AnObjectCopiedUnderItsOwnChildIsCopiedOnce) {
+    EngineWorld w;
+    ASSERT_TRUE(w.openText(R"({"objects": [{"name": "A", "children": [{"name": "B"}]}]})"));
+    engine::SceneObject& a = w.find("/A");
+    engine::SceneObject& b = w.find("/A/B");
+    engine::SceneObject& copy = w.world().instantiate(a, &b.transform());
+    ASSERT_EQ(copy.transform().children().size(), 1u);
+    EXPECT_TRUE(copy.transform().children()[0]->children().empty());
+    EXPECT_EQ(b.transform().children().size(), 1u);
 }
 
 TEST_F(TemplateContent, ObjectsMadeFromATemplateTakeItsTreeAndTheirOwnFields) {
