@@ -668,7 +668,10 @@ bool ContentLoader::expand(json& object, Context& ctx, const std::string& where,
     }
     const std::string baseName = object["template"].get<std::string>();
     if (!enterBase(ctx, baseName, where)) return false;
-    if (!enterTemplate(ctx, where, baseName)) return false;
+    if (!enterTemplate(ctx, where, baseName)) {
+        ctx.bases.pop_back();
+        return false;
+    }
     std::string error;
     const json* base = templateJson(baseName, error);
     if (!base) {
