@@ -6,6 +6,7 @@
 #include "support/HeadlessWorld.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <sys/wait.h>
 #include <unistd.h>
 
