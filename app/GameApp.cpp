@@ -2,8 +2,8 @@
 // scene and play for the given game seconds; every run ends by saving.
 #include "app/GameApp.h"
 
-#include "core/DataManager.h"
 #include "app/GameComponents.h"
+#include "core/DataManager.h"
 #include "core/GameManager.h"
 #include "core/RunStatistics.h"
 #include "engine/SceneObject.h"
@@ -123,18 +123,13 @@ int runGame(const Options& options, const WindowOpener& openWindow) {
     services.log = std::move(log);
     auto world = makeGameWorld(std::move(services), options.contentDir);
 
-    if (!world->validateContent()) {
-        say.err("farmstead: the content cannot be used: " + world->contentError());
-        return 2;
-    }
+    if (!world->validateContent()) return 2; // the world has said what is wrong, once
+
     std::unique_ptr<GameWindow> window;
     if (!options.headless) {
         std::string error = "this build has no window; run with --headless";
         if (openWindow) window = openWindow(*world, options, error);
-        if (!window && !world->contentError().empty()) {
-            std::cerr << "farmstead: the content cannot be used: " << world->contentError() << "\n";
-            return 2;
-        }
+        if (!window && !world->contentError().empty()) return 2; // said once, by the world
         if (!window) {
             say.err("farmstead: " + error);
             return 1;

@@ -740,9 +740,13 @@ bool ContentLoader::composedByScene(const std::string& name) const {
 
 bool ContentLoader::buildObject(json& object, Scene& scene, Transform* parent, Context& ctx) {
     const std::string parentPath = parent ? parent->object().path() : std::string();
-    const std::string guessName = object.is_object() && object.contains("name") && object["name"].is_string()
-                                      ? object["name"].get<std::string>()
-                                      : std::string("?");
+    // Until the object is built its name is a guess; an unnamed instance of a template is
+    // named after it, so a fault in the template still points at the scene object using it.
+    std::string guessName = "?";
+    if (object.is_object() && object.contains("name") && object["name"].is_string())
+        guessName = object["name"].get<std::string>();
+    else if (object.is_object() && object.contains("template") && object["template"].is_string())
+        guessName = object["template"].get<std::string>();
     const ChainMark chainMark(ctx.templateChain);
     if (!withinBounds(ctx, parentPath + "/" + guessName, parent)) return false;
     if (!expand(object, ctx, parentPath + "/" + guessName, 0)) return false;

@@ -42,7 +42,8 @@ void World::setContentRoot(std::filesystem::path root) {
 void World::reportContentError(std::string message) {
     if (contentError_.empty()) {
         contentError_ = message;
-        log().error(message);
+        // The one line a player or content author sees; the app adds nothing to it.
+        log().error("the content cannot be used: " + message);
     }
 }
 

@@ -330,7 +330,7 @@ TEST_P(UnsafeContentThroughTheGame, ExitsWithStatusTwo) {
     fs::remove_all(data, ec);
     ASSERT_TRUE(WIFEXITED(raw)) << output;
     EXPECT_EQ(WEXITSTATUS(raw), 2) << output;
-    const std::string lead = "farmstead: the content cannot be used: ";
+    const std::string lead = "the content cannot be used: ";
     const auto at = output.find(lead);
     ASSERT_NE(at, std::string::npos) << output;
     const std::string message = output.substr(at, output.find('\n', at) - at);
