@@ -2,12 +2,11 @@
 // README, a headless run that saves, a damaged saved game, and content that cannot be used.
 #include "app/GameApp.h"
 #include "support/CaseName.h"
+#include "support/RunCommand.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -17,21 +16,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct ProcessResult {
-    int status;
-    std::string output;
-};
+using ProcessResult = testing::CommandRun;
 
 ProcessResult runGameBinary(const std::string& args) {
-    const std::string command = std::string(FARMSTEAD_BINARY) + " " + args + " 2>&1";
-    ProcessResult r{-1, ""};
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return r;
-    char buf[4096];
-    while (std::size_t n = std::fread(buf, 1, sizeof buf, pipe)) r.output.append(buf, n);
-    const int raw = pclose(pipe);
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return r;
+    return testing::runCommand(std::string(FARMSTEAD_BINARY) + " " + args);
 }
 
 class TempDir {

@@ -4,14 +4,13 @@
 // content with one fault put in; the game refuses it with one message naming the file at
 // fault, and the executable exits with status 2.
 #include "support/HeadlessWorld.h"
+#include "support/RunCommand.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -319,17 +318,13 @@ TEST_P(UnsafeContentThroughTheGame, ExitsWithStatusTwo) {
     const std::string file = f.put(copy);
     const std::string data = copy.path() + "-data";
     const std::string command = std::string(FARMSTEAD_BINARY) + " --headless --seconds 1 --data-dir " + data +
-                                " --content " + copy.path() + " 2>&1";
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    char buf[4096];
-    while (std::size_t n = std::fread(buf, 1, sizeof buf, pipe)) output.append(buf, n);
-    const int raw = pclose(pipe);
+                                " --content " + copy.path();
+    const testing::CommandRun run = testing::runCommand(command);
+    const std::string& output = run.output;
     std::error_code ec;
     fs::remove_all(data, ec);
-    ASSERT_TRUE(WIFEXITED(raw)) << output;
-    EXPECT_EQ(WEXITSTATUS(raw), 2) << output;
+    ASSERT_TRUE(run.exited) << output;
+    EXPECT_EQ(run.status, 2) << output;
     const std::string lead = "the content cannot be used: ";
     const auto at = output.find(lead);
     ASSERT_NE(at, std::string::npos) << output;

@@ -1,10 +1,10 @@
 // The content formatter as a writer and CI run it: what it writes for each shape of content,
 // that a second run changes nothing, what --check reports, and files it refuses.
+#include "support/RunCommand.h"
+
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -14,21 +14,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct FormatterRun {
-    int status;
-    std::string output;
-};
+using FormatterRun = testing::CommandRun;
 
 FormatterRun formatter(const std::string& args) {
-    const std::string command = std::string(FARMSTEAD_FORMATTER) + " " + args + " 2>&1";
-    FormatterRun r{-1, ""};
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return r;
-    char buf[4096];
-    while (std::size_t n = std::fread(buf, 1, sizeof buf, pipe)) r.output.append(buf, n);
-    const int raw = pclose(pipe);
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return r;
+    return testing::runCommand(std::string(FARMSTEAD_FORMATTER) + " " + args);
 }
 
 class ContentFolder {

@@ -4,13 +4,12 @@
 #include "platform/sdl/Catalogue.h"
 
 #include "platform/ShippedCatalogue.h"
+#include "support/RunCommand.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -240,16 +239,12 @@ TEST(Catalogue, TheGameExitsTwoOnABrokenCatalogue) {
 
     const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(FARMSTEAD_BINARY) +
                                 " --content " + (root / "content").string() + " --seconds 1 --data-dir " +
-                                (root / "data").string() + " 2>&1";
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    char buf[4096];
-    while (std::size_t n = std::fread(buf, 1, sizeof buf, pipe)) output.append(buf, n);
-    const int raw = pclose(pipe);
+                                (root / "data").string();
+    const farmstead::testing::CommandRun run = farmstead::testing::runCommand(command);
+    const std::string& output = run.output;
     fs::remove_all(root);
-    ASSERT_TRUE(WIFEXITED(raw)) << output;
-    EXPECT_EQ(WEXITSTATUS(raw), 2) << output;
+    ASSERT_TRUE(run.exited) << output;
+    EXPECT_EQ(run.status, 2) << output;
     EXPECT_NE(output.find("Sounds.json"), std::string::npos) << output;
     EXPECT_NE(output.find("1e309"), std::string::npos) << output;
     EXPECT_EQ(output.find("--headless"), std::string::npos)
