@@ -54,6 +54,17 @@ std::string rangeText(T v, T lowest, T highest, T readAs) {
     return "is " + show(v) + ", " + side + "; read as " + show(readAs);
 }
 
+// A readable number outside its key's values reads as the default, or the nearest value the
+// key allows, and says so once.
+template <class Key, class T>
+T withinRange(engine::World& world, const Key& key, T v) {
+    if (v >= key.lowest && v <= key.highest) return v;
+    const T readAs =
+        key.outside == OutOfRange::Nearest ? std::clamp(v, key.lowest, key.highest) : key.defaultValue;
+    report(world, key.name, rangeText(v, key.lowest, key.highest, readAs));
+    return readAs;
+}
+
 } // namespace
 
 IntKey sfx() {
@@ -140,11 +151,7 @@ int read(engine::World& world, const IntKey& key) {
         report(world, key.name, "holds no whole number; read as " + std::to_string(key.defaultValue));
         return key.defaultValue;
     }
-    if (v >= key.lowest && v <= key.highest) return v;
-    const int readAs =
-        key.outside == OutOfRange::Nearest ? std::clamp(v, key.lowest, key.highest) : key.defaultValue;
-    report(world, key.name, rangeText(v, key.lowest, key.highest, readAs));
-    return readAs;
+    return withinRange(world, key, v);
 }
 
 float read(engine::World& world, const FloatKey& key) {
@@ -159,11 +166,7 @@ float read(engine::World& world, const FloatKey& key) {
         report(world, key.name, "is " + text(v) + "; read as " + text(key.defaultValue));
         return key.defaultValue;
     }
-    if (v >= key.lowest && v <= key.highest) return v;
-    const float readAs =
-        key.outside == OutOfRange::Nearest ? std::clamp(v, key.lowest, key.highest) : key.defaultValue;
-    report(world, key.name, rangeText(v, key.lowest, key.highest, readAs));
-    return readAs;
+    return withinRange(world, key, v);
 }
 
 std::string read(engine::World& world, const TextKey& key) {
