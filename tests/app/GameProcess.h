@@ -22,9 +22,9 @@ class GameProcess {
 public:
     // Starts FARMSTEAD_BINARY with `args`, its output into `outputFile`.
     GameProcess(const std::vector<std::string>& args, std::filesystem::path outputFile,
-                bool withoutRootRights = false)
+                bool withoutRootRights = false, const std::string& binary = FARMSTEAD_BINARY)
         : outputFile_(std::move(outputFile)) {
-        std::vector<std::string> argv = {FARMSTEAD_BINARY};
+        std::vector<std::string> argv = {binary};
         argv.insert(argv.end(), args.begin(), args.end());
         std::vector<char*> pointers;
         for (std::string& a : argv) pointers.push_back(a.data());
@@ -116,10 +116,31 @@ struct GameRun {
     std::string output;
 };
 
-// Runs the game to its end.
+// Runs the game to its end. Without root's rights the game may not reach its own build folder (a
+// checkout inside a private folder, say), so it runs from a copy of the executable and the content
+// beside the output file, where any user may read them.
 inline GameRun runGameProcess(const std::vector<std::string>& args, const std::filesystem::path& outputFile,
                               bool withoutRootRights = false) {
-    GameProcess game(args, outputFile, withoutRootRights);
+    namespace fs = std::filesystem;
+    std::string binary = FARMSTEAD_BINARY;
+    std::vector<std::string> argv = args;
+    if (withoutRootRights && runningAsRoot()) {
+        const fs::path stage = outputFile.parent_path() / "for-any-user";
+        fs::create_directories(stage);
+        fs::copy_file(binary, stage / "farmstead", fs::copy_options::overwrite_existing);
+        fs::copy(FARMSTEAD_CONTENT_DIR, stage / "content",
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        for (const auto& entry : fs::recursive_directory_iterator(stage))
+            fs::permissions(entry.path(), fs::perms::others_read | fs::perms::group_read,
+                            fs::perm_options::add);
+        fs::permissions(stage / "farmstead", fs::perms::owner_all | fs::perms::group_read |
+                                                 fs::perms::group_exec | fs::perms::others_read |
+                                                 fs::perms::others_exec);
+        binary = (stage / "farmstead").string();
+        argv.push_back("--content");
+        argv.push_back((stage / "content").string());
+    }
+    GameProcess game(argv, outputFile, withoutRootRights, binary);
     const int status = game.exitStatus();
     return {status, game.output()};
 }
