@@ -48,6 +48,13 @@ const std::vector<CommandLineOption> kOptions = {
     {"--profile", "", "", OptionValue::None,
      "when the window closes, print frame times and draw calls per scene",
      [](Options& o, const GivenValue&) { o.profile = true; }},
+    {"--window-size", "", "WxH", OptionValue::Size,
+     "open the window W wide and H tall (default 540x960), each from 200 to 8192, such as `1080x2340`",
+     [](Options& o, const GivenValue& v) {
+         o.windowWidth = v.width;
+         o.windowHeight = v.height;
+         o.windowSizeGiven = true;
+     }},
     {"--help", "-h", "", OptionValue::None, "list the options",
      [](Options& o, const GivenValue&) { o.help = true; }},
 };
@@ -81,6 +88,21 @@ bool readWhole(const std::string& text, std::uint64_t& out) {
     return ec == std::errc() && ptr == end;
 }
 
+// Two whole numbers joined by one lower-case 'x' ("1080x2340"), each a side the window can take.
+bool readSize(const std::string& text, int& width, int& height) {
+    const auto x = text.find('x');
+    if (x == std::string::npos) return false;
+    const std::string w = text.substr(0, x), h = text.substr(x + 1);
+    // Few digits keep the reading from overflowing; a longer number is out of range anyway.
+    std::uint64_t wv = 0, hv = 0;
+    if (w.size() > 5 || h.size() > 5 || !readWhole(w, wv) || !readWhole(h, hv)) return false;
+    const auto fits = [](std::uint64_t v) { return v >= kLeastWindowSide && v <= kMostWindowSide; };
+    if (!fits(wv) || !fits(hv)) return false;
+    width = static_cast<int>(wv);
+    height = static_cast<int>(hv);
+    return true;
+}
+
 const CommandLineOption* findOption(std::string_view name) {
     for (const CommandLineOption& option : kOptions)
         if (option.name == name || (!option.alias.empty() && option.alias == name)) return &option;
@@ -111,6 +133,11 @@ bool readValue(const CommandLineOption& option, const std::string& text, GivenVa
         }
         error =
             name + " needs a " + (option.placeholder == "DIR" ? "folder" : "file") + ", not an empty name";
+        return false;
+    case OptionValue::Size:
+        if (readSize(text, value.width, value.height)) return true;
+        error = name + " needs a width and a height from " + std::to_string(kLeastWindowSide) + " to " +
+                std::to_string(kMostWindowSide) + " as WxH (such as 1080x2340), not \"" + text + "\"";
         return false;
     }
     return false;
@@ -188,8 +215,11 @@ std::optional<Options> parseCommandLine(const std::vector<std::string>& args, st
         if (!readValue(*option, text, value, error)) return std::nullopt;
         option->apply(o, value);
     }
-    if (o.headless && (!o.screenshotFile.empty() || o.profile)) {
-        error = std::string(o.profile ? "--profile" : "--screenshot") + " needs the window; drop --headless";
+    if (o.headless && (!o.screenshotFile.empty() || o.profile || o.windowSizeGiven)) {
+        const char* windowOption = o.profile           ? "--profile"
+                                   : o.windowSizeGiven ? "--window-size"
+                                                       : "--screenshot";
+        error = std::string(windowOption) + " needs the window; drop --headless";
         return std::nullopt;
     }
     return o;
@@ -219,7 +249,8 @@ std::string usage() {
         out += wrapped(head, withoutBackquotes(option.meaning), 96, std::string(kColumn - 1, ' ')) + "\n";
     }
     out += "Options take their value after a space or an equals sign (--seconds=60). Without --headless\n"
-           "the game opens a window (540 x 960, resizable). Without --data-dir the data folder is\n" +
+           "the game opens a window (540 x 960 unless --window-size says, resizable). Without\n"
+           "--data-dir the data folder is\n" +
            defaultDataDir() + "\n";
     return out;
 }

@@ -22,16 +22,21 @@ struct Options {
     std::string screenshotFile;   // --screenshot: a PNG of the window, then exit
     double screenshotAfter = 0.0; // --after: game seconds before the screenshot
     bool profile = false;         // --profile: frame times and draw calls at exit
+    int windowWidth = 540;        // --window-size: the window's size in screen points
+    int windowHeight = 960;
+    bool windowSizeGiven = false;
 };
 
-// What follows an option: nothing, game seconds, a whole number or a name (file, folder).
-enum class OptionValue { None, Seconds, Whole, Name };
+// What follows an option: nothing, game seconds, a whole number, a name (file, folder) or a
+// size (width x height).
+enum class OptionValue { None, Seconds, Whole, Name, Size };
 
 // The value an option was given, read as its kind says.
 struct GivenValue {
     double seconds = 0.0;
     std::uint64_t whole = 0;
     std::string name;
+    int width = 0, height = 0;
 };
 
 struct CommandLineOption {
@@ -48,6 +53,10 @@ const std::vector<CommandLineOption>& commandLineOptions();
 
 // The most game seconds --seconds and --after take.
 constexpr double kMostSeconds = 1e7;
+// The sides --window-size takes, in screen points: smaller would leave no room for the
+// interface, larger than any display a window could be shown on.
+constexpr int kLeastWindowSide = 200;
+constexpr int kMostWindowSide = 8192;
 
 // Null with `error` set when the command line cannot be understood. Each option is given
 // as `--opt value` or `--opt=value`.

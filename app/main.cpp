@@ -43,6 +43,8 @@ std::unique_ptr<farmstead::GameWindow> openWindow(engine::World& world, const fa
     settings.screenshotFile = options.screenshotFile;
     settings.screenshotAfter = options.screenshotAfter;
     settings.profile = options.profile;
+    settings.width = options.windowWidth;
+    settings.height = options.windowHeight;
     auto platform = platform::SdlPlatform::open(world, settings, error);
     if (!platform) {
         if (error.find(settings.fontFile) != std::string::npos)

@@ -99,6 +99,26 @@ const Refused kRefused[] = {
     {"single dash", {"-headless"}, "unknown option"},
     {"loose word", {"headless"}, "unknown option \"headless\""},
     {"seed with two equals signs", {"--data-dir=x", "--seed=1=2"}, "\"1=2\""},
+    {"window size missing", {"--window-size"}, "--window-size needs WxH"},
+    {"window size empty", {"--window-size="}, "--window-size needs a width and a height"},
+    {"window size one number", {"--window-size", "1080"}, "\"1080\""},
+    {"window size capital x", {"--window-size", "1080X2340"}, "\"1080X2340\""},
+    {"window size times sign", {"--window-size", "1080\u00d72340"}, "as WxH"},
+    {"window size three numbers", {"--window-size", "10x20x30"}, "\"10x20x30\""},
+    {"window size no width", {"--window-size", "x960"}, "\"x960\""},
+    {"window size no height", {"--window-size", "540x"}, "\"540x\""},
+    {"window size spaces", {"--window-size", "540 x 960"}, "\"540 x 960\""},
+    {"window size negative", {"--window-size", "-540x960"}, "\"-540x960\""},
+    {"window size plus sign", {"--window-size", "540x+960"}, "\"540x+960\""},
+    {"window size fraction", {"--window-size", "540.5x960"}, "\"540.5x960\""},
+    {"window size hex", {"--window-size", "0x200x960"}, "\"0x200x960\""},
+    {"window size just too narrow", {"--window-size", "199x960"}, "from 200 to 8192"},
+    {"window size just too tall", {"--window-size", "540x8193"}, "from 200 to 8192"},
+    {"window size zero", {"--window-size", "0x0"}, "\"0x0\""},
+    {"window size beyond 64 bits", {"--window-size=540x99999999999999999999999"}, "from 200 to 8192"},
+    {"window size without a window",
+     {"--headless", "--window-size", "1080x2340"},
+     "--window-size needs the window; drop --headless"},
 };
 
 void PrintTo(const Refused& c, std::ostream* os) {
@@ -145,6 +165,52 @@ TEST(CommandLine, ValuesComeAfterASpaceOrAnEqualsSign) {
     EXPECT_DOUBLE_EQ(*o->seconds, 1e7) << "the last of a repeated option counts";
     EXPECT_TRUE(o->help);
     EXPECT_FALSE(parseCommandLine({}, error)->seedGiven);
+}
+
+// A window size the game takes, and the sides it reads from it.
+struct GoodSize {
+    const char* what;
+    std::string arg;
+    int width, height;
+};
+
+const GoodSize kGoodSizes[] = {
+    {"the default phone", "--window-size=540x960", 540, 960},
+    {"a tall phone", "--window-size=1080x2340", 1080, 2340},
+    {"landscape", "--window-size=1920x1080", 1920, 1080},
+    {"the smallest", "--window-size=200x200", 200, 200},
+    {"the largest", "--window-size=8192x8192", 8192, 8192},
+    {"very narrow", "--window-size=200x8192", 200, 8192},
+};
+
+void PrintTo(const GoodSize& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class WindowSize : public ::testing::TestWithParam<GoodSize> {};
+
+TEST_P(WindowSize, OpensTheWindowAtTheSidesGiven) {
+    std::string error;
+    const auto o = parseCommandLine({GetParam().arg}, error);
+    ASSERT_TRUE(o.has_value()) << error;
+    EXPECT_EQ(o->windowWidth, GetParam().width);
+    EXPECT_EQ(o->windowHeight, GetParam().height);
+    EXPECT_TRUE(o->windowSizeGiven);
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandLine, WindowSize, ::testing::ValuesIn(kGoodSizes), testing::NamedByWhat());
+
+TEST(CommandLine, TheWindowIsAPhoneUnlessToldOtherwise) {
+    std::string error;
+    const auto o = parseCommandLine({"--autoplay"}, error);
+    ASSERT_TRUE(o.has_value()) << error;
+    EXPECT_EQ(o->windowWidth, 540);
+    EXPECT_EQ(o->windowHeight, 960);
+    EXPECT_FALSE(o->windowSizeGiven);
+    const auto spaced = parseCommandLine({"--window-size", "720x1280", "--window-size", "1080x2340"}, error);
+    ASSERT_TRUE(spaced.has_value()) << error;
+    EXPECT_EQ(spaced->windowWidth, 1080) << "the last of a repeated option counts";
+    EXPECT_EQ(spaced->windowHeight, 2340);
 }
 
 // README's "Command line" section: the code block and the table of options.
@@ -203,7 +269,8 @@ TEST(CommandLine, HelpListsEveryOption) {
 }
 
 TEST(CommandLine, ARefusedCommandLineExitsTwoWithItsMessage) {
-    for (const char* args : {"--fly", "--data-dir ''", "--data-dir=", "--seed 18446744073709551616"}) {
+    for (const char* args :
+         {"--fly", "--data-dir ''", "--data-dir=", "--seed 18446744073709551616", "--window-size 100x100"}) {
         const ProcessResult r = runGameBinary(args);
         EXPECT_EQ(r.status, 2) << args << "\n" << r.output;
         EXPECT_EQ(r.output.rfind("farmstead: ", 0), 0u) << r.output;
