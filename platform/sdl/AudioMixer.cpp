@@ -1,5 +1,6 @@
-// Voices follow their players: a player's own clip pauses, resumes, stops and changes volume
-// with it; one-shots play to their end over whatever the player does.
+// Voices follow their players: the clip a player plays now pauses, resumes, stops and changes
+// volume with it; an effect it has played again since, and every one-shot, plays to its end
+// over whatever the player does.
 #include "platform/sdl/AudioMixer.h"
 
 #include "engine/SceneObject.h"
@@ -38,21 +39,41 @@ void AudioMixer::stopOwnVoice(const AudioPlayer* owner) {
         voices_.end());
 }
 
+// True when a voice of `volume` may start: there is room, or the quietest effect gave way.
+bool AudioMixer::makeRoom(float volume) {
+    if (voices_.size() < kMaxVoices) return true;
+    auto quietest = voices_.end();
+    for (auto it = voices_.begin(); it != voices_.end(); ++it) {
+        if (it->loop) continue;
+        if (quietest == voices_.end() || it->volume < quietest->volume ||
+            (it->volume == quietest->volume && it->serial < quietest->serial))
+            quietest = it;
+    }
+    // Among as many voices a quieter newcomer would not be missed.
+    if (quietest == voices_.end() || quietest->volume > volume) return false;
+    voices_.erase(quietest);
+    return true;
+}
+
 void AudioMixer::start(const PlayRecord& record, const AudioPlayer* owner, bool loop) {
     if (!record.clip) return;
-    if (owner) stopOwnVoice(owner);
-    if (voices_.size() >= kMaxVoices) {
-        // The oldest one-shot gives way; a crowd of blips is not worth more.
-        auto oldest = std::find_if(voices_.begin(), voices_.end(), [](const Voice& v) { return !v.owner; });
-        if (oldest == voices_.end()) return;
-        voices_.erase(oldest);
+    if (owner) {
+        // A loop played again starts over; an effect played again lets the last one ring out.
+        if (loop) {
+            stopOwnVoice(owner);
+        } else {
+            for (Voice& v : voices_)
+                if (v.owner == owner) v.owner = nullptr;
+        }
     }
     Voice v;
+    v.volume = std::isfinite(record.volume) ? std::clamp(record.volume, 0.0f, 1.0f) : 0.0f;
+    if (!loop && !makeRoom(v.volume)) return;
     v.samples = sound(record.clip->name);
     v.rate = std::isfinite(record.pitch) ? std::clamp(record.pitch, 0.1f, 4.0f) : 1.0f;
-    v.volume = std::isfinite(record.volume) ? std::clamp(record.volume, 0.0f, 1.0f) : 0.0f;
     v.loop = loop;
     v.owner = owner;
+    v.serial = ++serial_;
     voices_.push_back(std::move(v));
 }
 
@@ -72,18 +93,22 @@ void AudioMixer::update(World& world) {
             const std::uint64_t firstKept = history.total() - history.size();
             if (t.seen > history.total()) t.seen = history.total();
             if (t.seen < firstKept) t.seen = firstKept;
-            // Of the player's own plays only the last counts; one-shots all sound.
+            // Every fresh play sounds, the player's own as much as its one-shots; of a looping
+            // player's plays only the last counts, as the loop restarts with each.
             const PlayRecord* own = nullptr;
             for (std::uint64_t n = t.seen; n < history.total(); ++n) {
                 const PlayRecord& r = history[static_cast<std::size_t>(n - firstKept)];
+                const bool fresh = now - r.at <= kStaleSeconds;
                 if (r.oneShot) {
-                    if (now - r.at <= kStaleSeconds) start(r, nullptr, false);
-                } else {
+                    if (fresh) start(r, nullptr, false);
+                } else if (player->loop) {
                     own = &r;
+                } else if (fresh) {
+                    start(r, player, false);
                 }
             }
             t.seen = history.total();
-            if (own && (player->loop || now - own->at <= kStaleSeconds)) start(*own, player, player->loop);
+            if (own) start(*own, player, true);
 
             const bool live = player->isActivated();
             if (!live || (!player->isPlaying() && !player->isPaused())) {
@@ -132,11 +157,39 @@ void AudioMixer::mix(float* out, int frames) {
                                                         v.position >= static_cast<double>(v.samples->size()));
                                  }),
                   voices_.end());
-    // A soft knee instead of hard clipping when many sounds land at once.
-    for (int i = 0; i < 2 * frames; ++i) {
-        const float x = out[i];
-        const float a = std::abs(x);
-        if (a > 0.7f) out[i] = std::copysign(0.7f + 0.3f * std::tanh((a - 0.7f) / 0.3f), x);
+    limit(out, frames);
+}
+
+// Many sounds landing at once add up past what the device takes. Rather than flattening each
+// peak (which crackles), the whole mix is turned down: the gain each frame needs is known for
+// the block, the gain glides down to it over a few milliseconds before it is needed and back up
+// slowly after, so the sounds keep their shape and only get quieter together.
+void AudioMixer::limit(float* out, int frames) {
+    const float rate = static_cast<float>(synth_.sampleRate());
+    const float fallPerFrame = 1.0f / std::max(1.0f, rate * 0.003f);
+    const float risePerFrame = 1.0f - std::exp(-1.0f / std::max(1.0f, rate * 0.15f));
+    if (needed_.size() < static_cast<std::size_t>(frames)) needed_.resize(static_cast<std::size_t>(frames));
+    // Backwards: each frame needs its own gain and, ahead of a louder frame, a little less
+    // than the gain that frame needs, so the fall is a glide.
+    float ahead = 1.0f;
+    for (int i = frames - 1; i >= 0; --i) {
+        const float peak = std::max(std::abs(out[2 * i]), std::abs(out[2 * i + 1]));
+        const float own = peak > kCeiling ? kCeiling / peak : 1.0f;
+        ahead = std::min(own, ahead + fallPerFrame);
+        needed_[static_cast<std::size_t>(i)] = ahead;
+    }
+    for (int i = 0; i < frames; ++i) {
+        gain_ = std::min(needed_[static_cast<std::size_t>(i)], gain_ + (1.0f - gain_) * risePerFrame);
+        for (int c = 0; c < 2; ++c) {
+            float& x = out[2 * i + c];
+            x *= gain_;
+            // Only a frame loud from the block's first sample on can still be above the
+            // ceiling; a soft knee takes it under 1.
+            const float a = std::abs(x);
+            if (a > kCeiling)
+                x = std::copysign(
+                    kCeiling + (1.0f - kCeiling) * std::tanh((a - kCeiling) / (1.0f - kCeiling)), x);
+        }
     }
 }
 

@@ -1,6 +1,8 @@
 // Turns what the audio players were asked to do into voices and mixes them. Each frame
 // `update` reads every player's new play records and its looping state; the audio device
-// calls `mix` for the next samples. The device wraps both in its lock.
+// calls `mix` for the next samples. The device wraps both in its lock. Every play is a voice of
+// its own, so a run of harvests overlaps instead of each cutting the last short; the voices are
+// capped and the mix goes through a limiter, so a burst gets no louder than the device takes.
 #pragma once
 
 #include "platform/sdl/SoundSynth.h"
@@ -8,6 +10,7 @@
 #include "engine/AudioPlayer.h"
 #include "engine/Handle.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -46,9 +49,14 @@ public:
 
     // Plays older than this when first seen are skipped (the window was in the background).
     static constexpr double kStaleSeconds = 0.25;
-    static constexpr std::size_t kMaxVoices = 32;
+    // The most voices that sound at once; a play beyond them takes the place of the quietest
+    // effect (the oldest of equally quiet ones), or is dropped when it is quieter still. A
+    // looping voice (the music) is never given up.
+    static constexpr std::size_t kMaxVoices = 24;
+    // The mix is turned down smoothly so its peaks stay at this level; a soft knee above it
+    // keeps any sample inside [-1, 1].
+    static constexpr float kCeiling = 0.9f;
 
-private:
     struct Voice {
         std::shared_ptr<const std::vector<float>> samples;
         double position = 0.0;
@@ -56,8 +64,16 @@ private:
         float volume = 1.0f;
         bool loop = false;
         bool paused = false;
-        const AudioPlayer* owner = nullptr; // the player whose own clip this is; null for one-shots
+        // The player whose clip this is now: it pauses, stops and changes volume with it. An
+        // effect the player has moved on from (or a one-shot) has none and plays to its end.
+        const AudioPlayer* owner = nullptr;
+        std::uint64_t serial = 0; // the order voices started in
     };
+    const std::vector<Voice>& voices() const { return voices_; }
+    // The gain the limiter applies now (1 while the mix is below the ceiling).
+    float limiterGain() const { return gain_; }
+
+private:
     struct Tracked {
         Ref<AudioPlayer> player;
         std::uint64_t seen = 0; // the player's plays voiced so far, by its count of all
@@ -67,12 +83,17 @@ private:
     void start(const PlayRecord& record, const AudioPlayer* owner, bool loop);
     Voice* ownVoice(const AudioPlayer* owner);
     void stopOwnVoice(const AudioPlayer* owner);
+    bool makeRoom(float volume);
+    void limit(float* out, int frames);
 
     const Catalogue* catalogue_;
     SoundSynth synth_;
     std::map<std::string, std::shared_ptr<const std::vector<float>>> sounds_;
     std::map<const AudioPlayer*, Tracked> tracked_;
     std::vector<Voice> voices_;
+    std::uint64_t serial_ = 0;
+    std::vector<float> needed_; // the limiter's gain for each frame of the block being mixed
+    float gain_ = 1.0f;
     bool paused_ = false;
 };
 
