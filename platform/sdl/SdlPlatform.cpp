@@ -146,8 +146,7 @@ bool SdlPlatform::start(std::string& error) {
                       std::to_string(epoxy_gl_version() % 10) + " on " + rendererName + ", " +
                       std::to_string(samples) + " samples per pixel");
     screenshotDue_ = !settings_.screenshotFile.empty();
-    SDL_GL_GetDrawableSize(window_, &drawableWidth_, &drawableHeight_);
-    world_.screen() = {std::max(drawableWidth_, 1), std::max(drawableHeight_, 1)};
+    readDrawableSize(world_);
     return true;
 }
 
@@ -189,6 +188,14 @@ SdlPlatform::~SdlPlatform() {
     scene_.reset();
     destroyWindow();
     SDL_Quit();
+}
+
+void SdlPlatform::readDrawableSize(World& world) {
+    SDL_GL_GetDrawableSize(window_, &drawableWidth_, &drawableHeight_);
+    // A window being dragged to nothing still has a pixel, so no shape divides by zero.
+    drawableWidth_ = std::max(drawableWidth_, 1);
+    drawableHeight_ = std::max(drawableHeight_, 1);
+    world.screen() = {drawableWidth_, drawableHeight_};
 }
 
 vec2 SdlPlatform::windowToScreen(float x, float y) const {
@@ -237,6 +244,10 @@ void SdlPlatform::handle(World& world, const SDL_Event& e) {
         case SDL_WINDOWEVENT_MAXIMIZED:
         case SDL_WINDOWEVENT_SHOWN:
             setMinimised(world, false);
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            // Presses that follow in the same batch of events land on the new shape.
+            readDrawableSize(world);
             break;
         default:
             break;
@@ -293,8 +304,7 @@ void SdlPlatform::handle(World& world, const SDL_Event& e) {
 void SdlPlatform::pollInput(World& world) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) handle(world, e);
-    SDL_GL_GetDrawableSize(window_, &drawableWidth_, &drawableHeight_);
-    world.screen() = {std::max(drawableWidth_, 1), std::max(drawableHeight_, 1)};
+    readDrawableSize(world);
     const Uint8* keys = SDL_GetKeyboardState(nullptr);
     const auto down = [&](SDL_Scancode a, SDL_Scancode b) { return keys[a] || keys[b] ? 1.0f : 0.0f; };
     const vec2 direction(down(SDL_SCANCODE_RIGHT, SDL_SCANCODE_D) - down(SDL_SCANCODE_LEFT, SDL_SCANCODE_A),

@@ -78,6 +78,8 @@ private:
     bool createWindow(int samples);
     void destroyWindow();
     void handle(World& world, const SDL_Event& event);
+    // The window's pixels now; the viewport, the interface's fit and the screenshot follow it.
+    void readDrawableSize(World& world);
     vec2 windowToScreen(float x, float y) const;
     void setMinimised(World& world, bool minimised);
 

@@ -1,12 +1,22 @@
 // The portrait canvas fitted to screens of every shape, and agreeing with the engine's own
-// screen-to-canvas mapping that the interface ray cast uses.
+// screen-to-canvas mapping that the interface ray cast uses; the game's interface, panels
+// open or not, stays whole inside windows of every shape.
 #include "platform/sdl/CanvasFit.h"
 
+#include "platform/ShippedCatalogue.h"
+#include "platform/sdl/FontAtlas.h"
+#include "platform/sdl/PlayTracker.h"
+#include "platform/sdl/UiDrawList.h"
+#include "support/CaseName.h"
 #include "support/HeadlessWorld.h"
 
+#include "engine/SceneObject.h"
 #include "engine/Ui.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace farmstead {
 namespace {
@@ -54,6 +64,94 @@ TEST(CanvasFit, AgreesWithTheEngineMappingForPresses) {
         }
     }
 }
+
+// A window the player may give the game, by --window-size or by dragging its border.
+struct WindowShape {
+    const char* what;
+    int width, height;
+};
+
+const WindowShape kShapes[] = {
+    {"the default phone", 540, 960},  {"a tall phone", 1080, 2340},
+    {"landscape", 1920, 1080},        {"a short landscape strip", 1600, 200},
+    {"a narrow portrait", 300, 1400}, {"a very narrow portrait", 200, 2400},
+    {"a square", 700, 700},
+};
+
+void PrintTo(const WindowShape& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class WindowShapes : public ::testing::TestWithParam<WindowShape> {
+protected:
+    // Every quad of the game's interface as drawn now lies in the window.
+    void expectInsideTheWindow(const std::string& when) {
+        const WindowShape& shape = GetParam();
+        w.world().screen() = {shape.width, shape.height};
+        const platform::CanvasFit fit = platform::CanvasFit::forScreen(shape.width, shape.height);
+        platform::UiDrawList list(testing::shippedCatalogue());
+        platform::PlayTracker plays;
+        list.gatherCanvases(w.world(), fit, *font, plays, nullptr);
+        ASSERT_FALSE(list.quads().empty()) << when;
+        // Less than a pixel over the edge (a drop shadow's fringe in a tiny window) is not seen.
+        constexpr float kPixel = 1.0f;
+        const float right = static_cast<float>(shape.width), top = static_cast<float>(shape.height);
+        int outside = 0;
+        for (const platform::UiQuad& q : list.quads()) {
+            const bool inside = q.rect.x >= -kPixel && q.rect.y >= -kPixel && q.rect.z <= right + kPixel &&
+                                q.rect.w <= top + kPixel;
+            if (!inside && ++outside <= 5)
+                ADD_FAILURE() << when << ": a " << (q.isGlyph() ? "glyph" : "sprite") << " at (" << q.rect.x
+                              << ", " << q.rect.y << ")-(" << q.rect.z << ", " << q.rect.w
+                              << ") is cut off by the window's edge";
+        }
+        EXPECT_EQ(outside, 0) << when;
+    }
+
+    void SetUp() override {
+        std::string error;
+        font = platform::FontAtlas::load(FARMSTEAD_TEST_FONT, error);
+        ASSERT_NE(font, nullptr) << error;
+        w.open("GameScene");
+        w.frames(1);
+    }
+    testing::HeadlessWorld w;
+    std::unique_ptr<platform::FontAtlas> font;
+};
+
+TEST_P(WindowShapes, TheCanvasIsLetterboxedWholeInsideTheWindow) {
+    const WindowShape& shape = GetParam();
+    const platform::CanvasFit fit = platform::CanvasFit::forScreen(shape.width, shape.height);
+    const vec2 low = fit.toScreen({0, 0}), high = fit.toScreen(engine::kCanvasSize);
+    const vec2 window(static_cast<float>(shape.width), static_cast<float>(shape.height));
+    EXPECT_GE(low.x, -1e-3f);
+    EXPECT_GE(low.y, -1e-3f);
+    EXPECT_LE(high.x, window.x + 1e-3f);
+    EXPECT_LE(high.y, window.y + 1e-3f);
+    EXPECT_NEAR((high.x - low.x) / (high.y - low.y), 1080.0f / 1920.0f, 1e-4f) << "never stretched";
+    // It fills the window one way, with bars of equal width the other.
+    const bool fillsWidth = std::abs(high.x - low.x - window.x) < 1e-2f;
+    const bool fillsHeight = std::abs(high.y - low.y - window.y) < 1e-2f;
+    EXPECT_TRUE(fillsWidth || fillsHeight);
+    EXPECT_NEAR(low.x, window.x - high.x, 1e-2f);
+    EXPECT_NEAR(low.y, window.y - high.y, 1e-2f);
+}
+
+TEST_P(WindowShapes, TheInterfaceIsDrawnWholeInsideTheWindow) {
+    expectInsideTheWindow("at the start");
+    ASSERT_TRUE(w.get<engine::Button>("/Canvas/SettingsButton").press());
+    w.seconds(1.0);
+    expectInsideTheWindow("with the settings open");
+    w.get<engine::Button>("/Canvas/SettingPanel/CloseButton").press();
+    for (const char* panel : {"/Canvas/OfflineMoneyPanel", "/Canvas/DailyRewardPanel"}) {
+        w.find(panel).setActive(true);
+        w.seconds(1.0);
+        expectInsideTheWindow(std::string("with ") + panel + " open");
+        w.find(panel).setActive(false);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(CanvasFit, WindowShapes, ::testing::ValuesIn(kShapes), testing::NamedByWhat());
 
 } // namespace
 } // namespace farmstead
