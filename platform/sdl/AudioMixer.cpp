@@ -68,7 +68,9 @@ void AudioMixer::start(const PlayRecord& record, const AudioPlayer* owner, bool 
     }
     Voice v;
     v.volume = std::isfinite(record.volume) ? std::clamp(record.volume, 0.0f, 1.0f) : 0.0f;
-    if (!loop && !makeRoom(v.volume)) return;
+    // A loop outranks every effect: it takes the quietest one's place, or sounds beyond the cap
+    // when only loops are left.
+    if (!makeRoom(loop ? 2.0f : v.volume) && !loop) return;
     v.samples = sound(record.clip->name);
     v.rate = std::isfinite(record.pitch) ? std::clamp(record.pitch, 0.1f, 4.0f) : 1.0f;
     v.loop = loop;
