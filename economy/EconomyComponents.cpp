@@ -2,6 +2,7 @@
 // income, with the handlers buttons may call.
 #include "economy/EconomyComponents.h"
 
+#include "economy/CoinsToBalance.h"
 #include "economy/EquipmentOnOffDetector.h"
 #include "economy/MoneyManager.h"
 #include "economy/OfflineMoneyRedDotChecker.h"
@@ -18,6 +19,7 @@ void registerEconomyComponents(engine::ComponentRegistry& r) {
     r.add<UpgradeRoom>("UpgradeRoom");
     r.add<ShopRoom>("ShopRoom");
     r.add<EquipmentOnOffDetector>("EquipmentOnOffDetector");
+    r.add<CoinsToBalance>("CoinsToBalance");
     r.add<MoneyManager>("MoneyManager")
         .method("AddMoney", &MoneyManager::AddMoney)
         .method("ResetMoney", &MoneyManager::ResetMoney);

@@ -32,6 +32,7 @@ namespace {
 
 // Below this the label counts up; from here on it shows the short form at once.
 constexpr float kCountUpLimit = 1000.0f;
+constexpr int kMostShownCoins = 12;
 
 UiRect* rectOf(const Ref<Image>& image) {
     return image ? image->getComponent<UiRect>() : nullptr;
@@ -216,6 +217,17 @@ void MoneyManager::AddLargeMoneyFromIAP(int amount, vec3 pos) {
         Image* coin = makeCoin(canvas->transform(), spot);
         launch(*coin, 10, MoveGem(0.0f, coin, 10));
     }
+}
+
+void MoneyManager::ShowCoinsFrom(vec3 worldPoint, int coins) {
+    // A handful at most: they are a picture of the credit, not the credit.
+    coins = std::clamp(coins, 0, kMostShownCoins);
+    if (coins == 0 || !isActivated()) return;
+    engine::Canvas* canvas = coinCanvas();
+    vec2 spot;
+    if (!canvas || !screenSpot(worldPoint, spot)) return;
+    for (int i = 0; i < coins; ++i)
+        if (Image* coin = makeCoin(canvas->transform(), spot)) launch(*coin, 0, MoveGem(0.0f, coin, 0));
 }
 
 engine::Sequence MoneyManager::Counting(float delayTime) {

@@ -43,6 +43,9 @@ public:
     void CoinEffect(engine::vec3 _pos, bool smoothly);
     void AddMoneyFromUI(engine::vec3 pos, int amount);
     void AddLargeMoneyFromIAP(int amount, engine::vec3 pos);
+    // Coins that only show money already credited (a pile collected): they burst from the
+    // world point's screen spot and fly into the icon, carrying nothing.
+    void ShowCoinsFrom(engine::vec3 worldPoint, int coins);
 
     engine::Sequence Counting(float delayTime);
     engine::Sequence MoveGem(float time, engine::Ref<engine::Image> coin, int addMoneyAmount);

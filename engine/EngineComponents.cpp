@@ -23,6 +23,10 @@ void registerEngineComponents(ComponentRegistry& r) {
     r.add<Image>("Image");
     r.add<TextLabel>("TextLabel");
     r.add<Button>("Button");
+    r.add<Panel>("Panel")
+        .method("show", &Panel::show)
+        .method("hide", &Panel::hide)
+        .method("toggle", &Panel::toggle);
     r.add<UiShake>("UiShake");
     r.add<Camera>("Camera");
     r.add<AudioPlayer>("AudioPlayer").method("play", &AudioPlayer::play).method("stop", &AudioPlayer::stop);

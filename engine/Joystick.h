@@ -1,5 +1,7 @@
 // The on-screen joystick: a deflection inside the unit circle. The platform feeds it
 // (touch and mouse drags, keyboard arrows); headless runs and tests set it directly.
+// Its places and its range are in interface canvas units, so the stick is as large a part
+// of the screen on a small phone as on a tall one.
 #pragma once
 
 #include "engine/Component.h"
@@ -9,8 +11,9 @@ namespace engine {
 
 class Joystick : public Component {
 public:
-    // Screen pixels of drag from where the finger landed to a full deflection.
-    float handleRange = 160.0f;
+    // Canvas units of drag from where the finger landed to a full deflection; the ring the
+    // window draws has this radius.
+    float handleRange = 180.0f;
 
     void fields(FieldVisitor& v) override;
     void onDeactivate() override { release(); }
@@ -21,7 +24,7 @@ public:
     // Clamped to the unit circle; holds until changed or released.
     void setDeflection(vec2 deflection);
 
-    // A floating stick: its base appears where the finger lands (screen pixels).
+    // A floating stick: its base appears where the finger lands (canvas units).
     void press(vec2 screenPosition);
     void drag(vec2 screenPosition);
     void release();

@@ -57,6 +57,42 @@ bool Button::press() {
     return true;
 }
 
+void Panel::fields(FieldVisitor& v) {
+    v.field("backdrop", backdrop);
+    v.field("backdropColor", backdropColor);
+    v.field("onPressOutside", onPressOutside);
+}
+
+void Panel::show() {
+    object().setActive(true);
+}
+
+void Panel::hide() {
+    object().setActive(false);
+}
+
+void Panel::toggle() {
+    object().setActive(!object().activeFlag());
+}
+
+void Panel::pressOutside() {
+    if (!isActivated()) return;
+    Ref<Panel> self(this);
+    for (std::size_t i = 0; i < onPressOutside.size() && self; ++i) {
+        Action& a = onPressOutside[i];
+        if (Component* target = a.target.get(); target && a.call) a.call(*target, a.argument);
+    }
+}
+
+Panel* topOpenPanel(World& world) {
+    Panel* top = nullptr;
+    world.forEachLiveObject([&](SceneObject& o) {
+        if (!o.isActiveInTree() || o.isDestroyed()) return;
+        if (auto* p = o.getComponent<Panel>(); p && p->isActivated()) top = p;
+    });
+    return top;
+}
+
 std::vector<Component*> raycastInterface(World& world, vec2 canvasPoint) {
     std::vector<Component*> hits;
     world.forEachLiveObject([&](SceneObject& o) {

@@ -72,6 +72,27 @@ public:
     bool press();
 };
 
+// A panel that, while shown, holds the player's attention: the world behind it takes no
+// presses (the joystick does not start, whatever the finger lands on), a press outside it
+// reaches nothing behind it but runs its own onPressOutside (a drawer closes), and the window
+// dims everything behind it with the backdrop sprite in the backdrop colour.
+class Panel : public Component {
+public:
+    std::string backdrop;               // sprite drawn over the whole window behind the panel
+    Color backdropColor{0, 0, 0, 0};    // transparent: no backdrop
+    std::vector<Action> onPressOutside; // bound in content
+
+    void fields(FieldVisitor& v) override;
+    // For buttons: a drawer opens, closes, or flips with one press.
+    void show();
+    void hide();
+    void toggle();
+    void pressOutside();
+};
+
+// The panel shown last in tree order (the one drawn on top), or null while none is open.
+Panel* topOpenPanel(World& world);
+
 // Everything under the pointer that takes hits, topmost first.
 std::vector<Component*> raycastInterface(World& world, vec2 canvasPoint);
 // Screen pixels (origin bottom left) to canvas units, for a canvas scaled to fit the screen.

@@ -1,9 +1,10 @@
-// The component types of the camera rig and the world motion effects.
+// The component types of the camera rig, the world motion effects and floating feedback.
 #include "presentation/PresentationComponents.h"
 
 #include "engine/ComponentRegistry.h"
 #include "presentation/AppearScript.h"
 #include "presentation/MultipleTargetsCamera.h"
+#include "presentation/RiseAndFade.h"
 #include "presentation/Rotate.h"
 #include "presentation/ScrollingTexture.h"
 
@@ -14,6 +15,7 @@ void registerPresentationComponents(engine::ComponentRegistry& r) {
     r.add<AppearScript>("AppearScript");
     r.add<ScrollingTexture>("ScrollingTexture");
     r.add<Rotate>("Rotate");
+    r.add<RiseAndFade>("RiseAndFade");
 }
 
 } // namespace farmstead

@@ -1,7 +1,9 @@
 // Where a finger or the mouse goes: a press on the interface goes to the button under it
 // (clicked when it lifts inside the same button), a press anywhere else grabs the floating
-// joystick, which follows that finger until it lifts. The keyboard steers the stick while no
-// finger holds it. Positions are screen pixels with the origin at the bottom left.
+// joystick, which follows that finger until it lifts. While a panel is open (engine::Panel)
+// only the panel takes presses and the stick does not start. The keyboard steers the stick
+// while no finger holds it and no panel is open. Positions are screen pixels with the origin
+// at the bottom left; the stick itself lives in canvas units.
 #pragma once
 
 #include "engine/Handle.h"
@@ -23,6 +25,7 @@ using engine::World;
 
 using engine::Button;
 using engine::Joystick;
+using engine::Panel;
 using engine::Ref;
 using engine::vec2;
 
@@ -36,7 +39,8 @@ public:
     void release(World& world, std::int64_t pointer, vec2 screen);
     // Every pointer lets go (the window lost the mouse, the game went to the background).
     void cancelAll(World& world);
-    // Arrow keys and WASD as a direction (each component -1, 0 or 1); once per frame.
+    // Arrow keys and WASD as a direction (each component -1, 0 or 1); once per frame, which
+    // is also when a panel that has opened lets go of a held stick.
     void keyboard(World& world, vec2 direction);
 
     // The button a pointer is holding down, for drawing it pressed.
@@ -49,6 +53,7 @@ private:
         Ref<Button> button;
     };
     Joystick* joystick(World& world);
+    void releaseJoystick();
     void updatePointerState(World& world, vec2 screen);
 
     std::vector<Held> buttons_;

@@ -335,8 +335,7 @@ void SdlPlatform::draw(World& world) {
     uiList_.clear();
     if (camera) uiList_.gatherWorldLabels(sceneList_.labels, view, *font_);
     const CanvasFit fit = CanvasFit::forScreen(w, h);
-    uiList_.gatherCanvases(world, fit, *font_, plays_, pointer_.heldButton());
-    if (auto* stick = world.findFirst<Joystick>(); stick && stick->isActivated()) uiList_.joystick(*stick);
+    uiList_.gatherCanvases(world, fit, *font_, plays_, pointer_.heldButton(), world.findFirst<Joystick>());
     calls += ui_->draw(uiList_, vec2(static_cast<float>(w), static_cast<float>(h)));
     if (world.time().frames % 120 == 0) plays_.prune();
 

@@ -121,6 +121,7 @@ struct CanvasWalker {
             if (button && button == held) scale *= 0.93f;
             if (scale != vec2(1.0f)) pose = pose.scaledAbout(box.centre(), scale);
             if (button && button->isActivated() && !button->interactable) pose.dim *= 0.75f;
+            if (auto* panel = o.getComponent<Panel>(); panel && panel->isActivated()) backdrop(*panel);
             draw(o, box, pose, clip);
             if (clip.sweep) curtain(clip);
         }
@@ -142,6 +143,13 @@ struct CanvasWalker {
                 list.text(font, label->text, min, max, size, color);
             }
         }
+    }
+
+    // Everything drawn so far, the world included, is dimmed behind an open panel: the whole
+    // window, the letterbox bars too.
+    void backdrop(const Panel& panel) {
+        if (panel.backdrop.empty() || panel.backdropColor.w <= 0.0f) return;
+        list.sprite(catalogue.sprite(panel.backdrop), {0, 0}, fit.screen, panel.backdropColor);
     }
 
     // A bank of puffs that crosses the whole screen, covering it halfway through.
@@ -189,7 +197,7 @@ void UiDrawList::sprite(const SpriteRecipe& sprite, vec2 min, vec2 max, Color co
 }
 
 void UiDrawList::text(const FontAtlas& font, std::string_view text, vec2 min, vec2 max, float size,
-                      Color color) {
+                      Color color, float outline) {
     if (text.empty() || !(size > 1.0f) || !std::isfinite(size) || color.w <= 0.0f) return;
     const std::vector<std::string_view> rows = lines(text);
     float widest = 0.0f;
@@ -200,7 +208,8 @@ void UiDrawList::text(const FontAtlas& font, std::string_view text, vec2 min, ve
     const vec2 centre = (min + max) * 0.5f;
     float baseline = centre.y + lineHeight * static_cast<float>(rows.size()) * 0.5f - font.ascent(size);
     // Light text carries a dark outline, so it reads on light and dark ground alike.
-    const float outline = luminance(color) > 0.5f ? 0.2f : 0.0f;
+    if (outline < 0.0f) outline = luminance(color) > 0.5f ? kCanvasOutline : 0.0f;
+    outline = std::clamp(outline, 0.0f, kWidestOutline);
     for (std::string_view row : rows) {
         scratch_.clear();
         const float width = font.lineWidth(row, size);
@@ -213,7 +222,8 @@ void UiDrawList::text(const FontAtlas& font, std::string_view text, vec2 min, ve
 }
 
 void UiDrawList::gatherCanvases(World& world, const CanvasFit& fit, const FontAtlas& font, PlayTracker& plays,
-                                const Button* heldButton) {
+                                const Button* heldButton, const Joystick* stick) {
+    if (stick && stick->isActivated()) joystick(*stick, fit);
     std::vector<std::pair<int, Transform*>> canvases;
     for (Scene* scene : {&world.activeScene(), &world.persistentScene()})
         for (Transform* root : scene->roots()) {
@@ -245,14 +255,15 @@ void UiDrawList::gatherWorldLabels(const std::vector<WorldLabel>& labels, const 
         if (size < 3.0f || size > view.screen.y) continue;
         const vec2 c(*screen);
         const vec2 half(view.screen.x * 4.0f, size);
-        text(font, l.text, c - half, c + half, size, l.color);
+        // Over grass, sand and roads alike a world label is light on a dark outline.
+        text(font, l.text, c - half, c + half, size, l.color, kWorldOutline);
     }
 }
 
-void UiDrawList::joystick(const Joystick& stick) {
+void UiDrawList::joystick(const Joystick& stick, const CanvasFit& fit) {
     if (!stick.isHeld()) return;
-    const float range = std::max(stick.handleRange, 8.0f);
-    const vec2 base = stick.basePosition(), knob = stick.knobPosition();
+    const float range = std::max(stick.handleRange, 8.0f) * fit.scale;
+    const vec2 base = fit.toScreen(stick.basePosition()), knob = fit.toScreen(stick.knobPosition());
     sprite(catalogue_->sprite(catalogue_->joystickBase()), base - range, base + range, Color(1, 1, 1, 1));
     const float r = range * 0.42f;
     sprite(catalogue_->sprite(catalogue_->joystickKnob()), knob - r, knob + r, Color(1, 1, 1, 0.95f));

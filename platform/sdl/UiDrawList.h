@@ -1,6 +1,7 @@
 // The interface of a frame as quads in screen pixels, in drawing order: world labels, the
-// canvases (each in tree order), then the joystick. Every sprite is drawn by the interface
-// shader from its catalogue recipe; text comes from the font atlas. One list, one instanced draw.
+// joystick, then the canvases (each in tree order), so an open panel covers the stick. Every sprite is drawn
+// by the interface shader from its catalogue recipe; text comes from the font atlas. One list, one instanced
+// draw.
 #pragma once
 
 #include "platform/sdl/CanvasFit.h"
@@ -44,17 +45,21 @@ public:
     // A sprite filling the box (screen pixels); shapes with a drop shadow grow a margin.
     void sprite(const SpriteRecipe& sprite, engine::vec2 min, engine::vec2 max, engine::Color color,
                 float fill = 1.0f, float highlight = 0.0f);
+    // Outline widths in the font's distance field (0.5 is as wide as the field reaches).
+    static constexpr float kCanvasOutline = 0.2f, kWorldOutline = 0.4f, kWidestOutline = 0.48f;
     // Lines centred in the box, shrunk to fit its width when too wide; size is the em in pixels.
+    // A negative outline lets the colour choose: light text gets the canvas outline, dark none.
     void text(const FontAtlas& font, std::string_view text, engine::vec2 min, engine::vec2 max, float size,
-              engine::Color color);
+              engine::Color color, float outline = -1.0f);
 
-    // Every canvas in the world, in sort order, each in tree order.
+    // The held joystick, then every canvas in the world over it, in sort order, each in tree
+    // order: a panel that opens covers the stick.
     void gatherCanvases(engine::World& world, const CanvasFit& fit, const FontAtlas& font, PlayTracker& plays,
-                        const engine::Button* heldButton);
+                        const engine::Button* heldButton, const engine::Joystick* stick = nullptr);
     void gatherWorldLabels(const std::vector<WorldLabel>& labels, const CameraView& view,
                            const FontAtlas& font);
-    // The floating stick where the finger holds it.
-    void joystick(const engine::Joystick& stick);
+    // The floating stick where the finger holds it; its places and range are canvas units.
+    void joystick(const engine::Joystick& stick, const CanvasFit& fit);
 
     const Catalogue& catalogue() const { return *catalogue_; }
 

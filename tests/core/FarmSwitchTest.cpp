@@ -1,5 +1,5 @@
-// Switching farms behind the cloud curtain, pressing farm buttons as a player does, and
-// the arrival of a newly unlocked farm.
+// Switching farms behind the cloud curtain, pressing farm buttons (in their drawer) as a
+// player does, and the arrival of a newly unlocked farm.
 #include "core/FarmButtonControl.h"
 #include "core/GameManager.h"
 #include "core/SoundManager.h"
@@ -32,6 +32,11 @@ protected:
         ASSERT_NE(rig, nullptr);
     }
     Button& button(int i) { return *buttons->Farmbuttons[static_cast<std::size_t>(i)]; }
+    // As a player does: the farm buttons lie in a drawer that one button opens.
+    bool pressFarm(int i) {
+        if (!button(i).isActivated()) w.get<Button>("/Canvas/FarmButtons/Handle").press();
+        return button(i).press();
+    }
     FarmManager& farm(int i) { return *gm->FarmManagers[static_cast<std::size_t>(i)]; }
     std::size_t buttonSounds() const { return SoundManager::instance->efxSource->history.total(); }
 
@@ -45,7 +50,7 @@ protected:
 TEST_F(FarmSwitch, PressingAnotherFarmSwitchesBehindTheClouds) {
     open();
     const std::size_t soundsBefore = buttonSounds();
-    ASSERT_TRUE(button(2).press());
+    ASSERT_TRUE(pressFarm(2));
     EXPECT_TRUE(gm->isInTransition);
     EXPECT_EQ(clouds->current(), "CloudAni_RightToLeft");
     EXPECT_EQ(w.prefs().getInt("keycurrentfarm", -1), 2);
@@ -71,47 +76,47 @@ TEST_F(FarmSwitch, PressingAnotherFarmSwitchesBehindTheClouds) {
 
 TEST_F(FarmSwitch, CloudDirectionFollowsTheFarmOrder) {
     open(5, 4);
-    ASSERT_TRUE(button(2).press());
+    ASSERT_TRUE(pressFarm(2));
     EXPECT_EQ(clouds->current(), "CloudAni_LeftToRight");
     w.seconds(2.1);
-    ASSERT_TRUE(button(4).press());
+    ASSERT_TRUE(pressFarm(4));
     EXPECT_EQ(clouds->current(), "CloudAni_RightToLeft");
 }
 
 TEST_F(FarmSwitch, PressesThatAreIgnored) {
     open();
     const std::size_t sounds = buttonSounds();
-    EXPECT_TRUE(button(0).press()) << "the current farm's button takes the press";
+    EXPECT_TRUE(pressFarm(0)) << "the current farm's button takes the press";
     EXPECT_FALSE(gm->isInTransition) << "but nothing happens";
     EXPECT_EQ(buttonSounds(), sounds) << "not even a sound";
     EXPECT_TRUE(clouds->played.empty());
 
-    ASSERT_TRUE(button(1).press());
+    ASSERT_TRUE(pressFarm(1));
     w.seconds(0.5);
-    button(3).press();
+    pressFarm(3);
     EXPECT_EQ(gm->currentFarmType, ProductionType::Fish) << "ignored during a switch";
     EXPECT_EQ(w.prefs().getInt("keycurrentfarm"), 1);
     w.seconds(2);
 
     rig->isCamZooming = true;
-    button(3).press();
+    pressFarm(3);
     EXPECT_FALSE(gm->isInTransition) << "ignored while the camera tours";
     EXPECT_EQ(gm->currentFarmType, ProductionType::Fish);
     rig->isCamZooming = false;
-    button(3).press();
+    pressFarm(3);
     EXPECT_EQ(gm->currentFarmType, ProductionType::Crab);
 }
 
 TEST_F(FarmSwitch, LockedFarmsCannotBePressed) {
     open(1);
-    EXPECT_FALSE(button(2).press());
+    EXPECT_FALSE(pressFarm(2));
     EXPECT_EQ(gm->currentFarmType, ProductionType::Wheat);
     EXPECT_FALSE(gm->isInTransition);
 }
 
 TEST_F(FarmSwitch, CameraGlidesToTheNewFarmerAndFollowsOnlyIt) {
     open();
-    ASSERT_TRUE(button(1).press());
+    ASSERT_TRUE(pressFarm(1));
     const engine::vec3 goal = farm(1).player->transform().position() + rig->offset;
     bool arrivedEarly = false;
     double arrivedAt = -1;
@@ -173,7 +178,7 @@ TEST_F(FarmSwitch, NewlyUnlockedFarmShowsItsMarkerUntilSelected) {
     w.seconds(0.2);
     EXPECT_FALSE(effect) << "the effect is gone after 5 s";
 
-    button(1).press();
+    pressFarm(1);
     EXPECT_FALSE(marker->activeFlag()) << "selecting the new farm clears its marker";
     EXPECT_FALSE(buttons->withNewUnlock);
 }

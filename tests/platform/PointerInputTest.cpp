@@ -1,11 +1,13 @@
 // Presses as a player makes them: a tap on a button clicks it, a press elsewhere grabs the
-// floating joystick and drags it, the interface swallows presses on its panels, and the
-// keyboard steers only while no finger holds the stick.
+// floating joystick and drags it, the interface swallows presses on its panels and on every
+// element it shows, an open panel holds every press, and the keyboard steers only while no
+// finger holds the stick and no panel is open.
 #include "platform/sdl/PointerInput.h"
 
 #include "support/HeadlessWorld.h"
 
 #include "engine/Joystick.h"
+#include "engine/SceneObject.h"
 #include "engine/Ui.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +21,7 @@ using platform::PointerInput;
 
 // On a 540 x 960 window the canvas is at half scale: canvas point (x, y) is screen (x/2, y/2).
 const char* kScene = R"({"objects": [
-  {"name": "Joystick", "tag": "Joystick", "components": [{"type": "Joystick", "handleRange": 100}]},
+  {"name": "Joystick", "tag": "Joystick", "components": [{"type": "Joystick", "handleRange": 200}]},
   {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
     {"name": "Go", "components": [
       {"type": "UiRect", "anchor": [0.5, 0.5], "size": [200, 200]},
@@ -30,7 +32,13 @@ const char* kScene = R"({"objects": [
       {"type": "UiRect", "anchor": [0.5, 0.2], "size": [200, 200]},
       {"type": "Image", "sprite": "farm_button"}, {"type": "Button", "interactable": false}]},
     {"name": "Panel", "components": [
-      {"type": "UiRect", "anchor": [0.5, 0.9], "size": [600, 200]}, {"type": "Image", "sprite": "panel"}]}
+      {"type": "UiRect", "anchor": [0.5, 0.9], "size": [600, 200]}, {"type": "Image", "sprite": "panel"}]},
+    {"name": "Drawer", "active": false, "components": [
+      {"type": "UiRect", "anchor": [0.9, 0.5], "size": [160, 600]}, {"type": "Image", "sprite": "panel"},
+      {"type": "Panel", "onPressOutside": [{"target": ".", "method": "hide"}]}],
+     "children": [
+      {"name": "Inside", "components": [{"type": "UiRect", "size": [120, 120]}, {"type": "Image", "sprite": "farm_button"},
+                                        {"type": "Button"}]}]}
   ]}
 ]})";
 
@@ -42,7 +50,9 @@ protected:
         w.frames(1);
         w.get<engine::Button>("/Canvas/Go").onPressed.add([this] { ++clicks; });
         w.get<engine::Button>("/Canvas/Locked").onPressed.add([this] { ++clicks; });
+        w.get<engine::Button>("/Canvas/Drawer/Inside").onPressed.add([this] { ++clicks; });
     }
+    engine::SceneObject& drawer() { return w.find("/Canvas/Drawer"); }
     Joystick& stick() { return w.get<Joystick>("/Joystick"); }
 
     testing::HeadlessWorld w;
@@ -53,6 +63,7 @@ protected:
     const vec2 onLocked{270, 192};
     const vec2 onPanel{270, 864};
     const vec2 ground{100, 700};
+    const vec2 inDrawer{486, 480}; // canvas (972, 960): the button in the drawer
 };
 
 TEST_F(Pointer, ATapOnAButtonClicksItAndLeavesTheJoystickAlone) {
@@ -83,16 +94,16 @@ TEST_F(Pointer, ATapOnAButtonClicksItAndLeavesTheJoystickAlone) {
 TEST_F(Pointer, APressOnOpenGroundFloatsTheJoystickUnderTheFinger) {
     input.press(w.world(), 7, ground);
     ASSERT_TRUE(stick().isHeld());
-    EXPECT_EQ(stick().basePosition(), ground);
+    EXPECT_EQ(stick().basePosition(), ground * 2.0f) << "in canvas units";
     EXPECT_EQ(w.world().input().pointerPosition, ground);
     input.move(w.world(), 7, ground + vec2(50, 0));
-    EXPECT_NEAR(stick().horizontal(), 0.5f, 1e-5f);
+    EXPECT_NEAR(stick().horizontal(), 0.5f, 1e-5f) << "50 px are 100 canvas units of a 200-unit range";
     input.move(w.world(), 7, ground + vec2(0, -300));
     EXPECT_NEAR(stick().vertical(), -1.0f, 1e-5f) << "clamped to the unit circle";
 
     // A second finger: on the ground it does nothing, on a button it still clicks.
     input.press(w.world(), 8, vec2(400, 100));
-    EXPECT_EQ(stick().basePosition(), ground);
+    EXPECT_EQ(stick().basePosition(), ground * 2.0f);
     input.release(w.world(), 8, vec2(400, 100));
     input.press(w.world(), 9, onGo);
     input.release(w.world(), 9, onGo);
@@ -102,6 +113,73 @@ TEST_F(Pointer, APressOnOpenGroundFloatsTheJoystickUnderTheFinger) {
     input.release(w.world(), 7, ground);
     EXPECT_FALSE(stick().isHeld());
     EXPECT_EQ(stick().direction(), vec2(0, 0));
+}
+
+TEST_F(Pointer, TheStickIsTheSameShareOfTheCanvasOnEveryScreen) {
+    // A drag of a quarter of the canvas width deflects the stick as far on a small phone, a tall
+    // one and a landscape window.
+    for (const engine::Screen screen :
+         {engine::Screen{540, 960}, engine::Screen{1080, 2340}, engine::Screen{1920, 1080}}) {
+        SCOPED_TRACE(std::to_string(screen.width) + "x" + std::to_string(screen.height));
+        w.world().screen() = screen;
+        const vec2 centre(screen.width * 0.5f, screen.height * 0.3f);
+        const float scale = std::min(screen.width / 1080.0f, screen.height / 1920.0f);
+        input.press(w.world(), 1, centre);
+        ASSERT_TRUE(stick().isHeld());
+        input.move(w.world(), 1, centre + vec2(100 * scale, 0));
+        EXPECT_NEAR(stick().horizontal(), 0.5f, 1e-4f);
+        input.release(w.world(), 1, centre);
+    }
+}
+
+// What a press starts, wherever it lands, with the drawer (a panel) closed and open.
+TEST_F(Pointer, APressStartsTheJoystickOnlyOnOpenGroundWithNoPanelOpen) {
+    struct Case {
+        const char* where;
+        vec2 at;
+        bool drawerOpen;
+        bool stick;  // the joystick starts
+        int clicks;  // a button is clicked when the finger lifts
+        bool drawer; // the drawer is open afterwards
+    };
+    const Case cases[] = {
+        {"open ground", ground, false, true, 0, false},
+        {"a button", onGo, false, false, 1, false},
+        {"the button's picture", onPicture, false, false, 1, false},
+        {"a panel's background", onPanel, false, false, 0, false},
+        {"open ground, the drawer open", ground, true, false, 0, false},
+        {"a button behind the open drawer", onGo, true, false, 0, false},
+        {"a button in the open drawer", inDrawer, true, false, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        clicks = 0;
+        drawer().setActive(c.drawerOpen);
+        input.press(w.world(), 1, c.at);
+        EXPECT_EQ(stick().isHeld(), c.stick);
+        input.release(w.world(), 1, c.at);
+        EXPECT_EQ(clicks, c.clicks);
+        EXPECT_EQ(drawer().activeFlag(), c.drawer) << "a press outside the drawer folds it";
+        EXPECT_FALSE(stick().isHeld());
+    }
+}
+
+TEST_F(Pointer, APanelThatOpensLetsGoOfTheStick) {
+    input.press(w.world(), 1, ground);
+    input.move(w.world(), 1, ground + vec2(0, 50));
+    ASSERT_TRUE(stick().isHeld());
+    drawer().setActive(true); // as a panel that opens by itself does
+    input.keyboard(w.world(), {0, 0});
+    EXPECT_FALSE(stick().isHeld());
+    EXPECT_EQ(stick().direction(), vec2(0, 0)) << "the farmer stops";
+    input.move(w.world(), 1, ground + vec2(0, 80));
+    EXPECT_EQ(stick().direction(), vec2(0, 0)) << "the finger no longer steers";
+    input.keyboard(w.world(), {1, 0});
+    EXPECT_EQ(stick().direction(), vec2(0, 0)) << "nor do the keys";
+    input.release(w.world(), 1, ground);
+    drawer().setActive(false);
+    input.keyboard(w.world(), {1, 0});
+    EXPECT_NEAR(stick().horizontal(), 1.0f, 1e-5f);
 }
 
 TEST_F(Pointer, TheKeyboardSteersOnlyWhileNoFingerHoldsTheStick) {

@@ -1,0 +1,45 @@
+// The object climbs on game time for riseTime seconds, then its labels (itself and below)
+// fade to nothing over fadeTime; whoever made it destroys it later.
+#include "presentation/RiseAndFade.h"
+
+#include "engine/SceneObject.h"
+#include "engine/Time.h"
+#include "engine/Ui.h"
+
+#include <algorithm>
+
+namespace farmstead {
+
+void RiseAndFade::fields(engine::FieldVisitor& v) {
+    v.field("speed", speed);
+    v.field("riseTime", riseTime);
+    v.field("fadeAfter", fadeAfter);
+    v.field("fadeTime", fadeTime);
+}
+
+void RiseAndFade::onActivate() {
+    age_ = 0.0f;
+    alphas_.clear();
+    for (engine::TextLabel* label : object().findAllInTree<engine::TextLabel>(true))
+        alphas_.push_back(label->color.w);
+}
+
+void RiseAndFade::onFrame() {
+    const float dt = time().frameTime;
+    const float before = age_;
+    age_ += dt;
+    const float rising = std::min(age_, riseTime) - std::min(before, riseTime);
+    if (rising > 0.0f) {
+        engine::Transform& t = transform();
+        t.setLocalPosition(t.localPosition() + engine::vec3(0, speed * rising, 0));
+    }
+    if (age_ <= fadeAfter) return;
+    const float left = fadeTime > 1e-3f ? std::clamp(1.0f - (age_ - fadeAfter) / fadeTime, 0.0f, 1.0f) : 0.0f;
+    std::size_t i = 0;
+    for (engine::TextLabel* label : object().findAllInTree<engine::TextLabel>(true)) {
+        if (i < alphas_.size()) label->color.w = alphas_[i] * left;
+        ++i;
+    }
+}
+
+} // namespace farmstead
