@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace farmstead {
 namespace {
 
@@ -199,6 +201,104 @@ TEST_F(Pointer, TheKeyboardSteersOnlyWhileNoFingerHoldsTheStick) {
     EXPECT_NEAR(stick().vertical(), 0.5f, 1e-5f) << "the finger wins";
     input.cancelAll(w.world());
     EXPECT_FALSE(stick().isHeld());
+}
+
+// The game's own interface on a small phone: whatever it shows takes the press, and a panel
+// holds every press until it closes.
+class GameInterface : public ::testing::Test {
+protected:
+    void SetUp() override {
+        w.world().screen() = {540, 960};
+        w.open("GameScene");
+        w.frames(2);
+    }
+    Joystick& stick() { return w.get<Joystick>("/Joystick"); }
+    // The screen point at the middle of an interface element.
+    vec2 middleOf(const std::string& path) { return w.get<engine::UiRect>(path).box().centre() * 0.5f; }
+    void tap(vec2 at) {
+        input.press(w.world(), 1, at);
+        input.release(w.world(), 1, at);
+    }
+
+    testing::HeadlessWorld w;
+    PointerInput input;
+    const vec2 ground{270, 300};
+};
+
+TEST_F(GameInterface, NothingItShowsStartsTheJoystick) {
+    int checked = 0;
+    std::function<void(engine::Transform&)> visit = [&](engine::Transform& t) {
+        for (engine::Transform* child : t.children()) visit(*child);
+        engine::SceneObject& o = t.object();
+        auto* rect = o.getComponent<engine::UiRect>();
+        auto* image = o.getComponent<engine::Image>();
+        auto* label = o.getComponent<engine::TextLabel>();
+        const bool shows = (image && image->isActivated() && image->color.w > 0.0f) ||
+                           (label && label->isActivated() && !label->world && !label->text.empty());
+        if (!rect || !shows || !o.isActiveInTree()) return;
+        SCOPED_TRACE(o.path());
+        ++checked;
+        input.press(w.world(), 1, rect->box().centre() * 0.5f);
+        EXPECT_FALSE(stick().isHeld());
+        input.cancelAll(w.world());
+    };
+    visit(w.find("/Canvas").transform());
+    EXPECT_GE(checked, 5) << "the settings button, the balance and its coin and amount, the farm drawer";
+    input.press(w.world(), 1, ground);
+    EXPECT_TRUE(stick().isHeld()) << "while open ground does";
+}
+
+TEST_F(GameInterface, TheFarmDrawerOpensFromItsButtonAndFoldsAgain) {
+    engine::SceneObject& drawer = w.find("/Canvas/FarmButtons/Drawer");
+    EXPECT_FALSE(drawer.activeFlag()) << "folded at the start";
+    tap(middleOf("/Canvas/FarmButtons/Handle"));
+    ASSERT_TRUE(drawer.activeFlag());
+    input.press(w.world(), 1, ground);
+    EXPECT_FALSE(stick().isHeld()) << "an open drawer is a panel";
+    input.release(w.world(), 1, ground);
+    EXPECT_FALSE(drawer.activeFlag()) << "a press outside folds it";
+
+    tap(middleOf("/Canvas/FarmButtons/Handle"));
+    tap(middleOf("/Canvas/FarmButtons/Drawer/Farm0"));
+    EXPECT_FALSE(drawer.activeFlag()) << "choosing a farm folds it";
+    tap(middleOf("/Canvas/FarmButtons/Handle"));
+    tap(middleOf("/Canvas/FarmButtons/Handle"));
+    EXPECT_FALSE(drawer.activeFlag()) << "and so does its button";
+}
+
+TEST_F(GameInterface, AnOpenSettingsPanelHoldsEveryPress) {
+    tap(middleOf("/Canvas/SettingsButton"));
+    ASSERT_TRUE(w.find("/Canvas/SettingPanel").isActiveInTree());
+    for (const vec2 at :
+         {ground, vec2(270, 20), middleOf("/Canvas/BalanceDisplay"), middleOf("/Canvas/SettingPanel")}) {
+        input.press(w.world(), 1, at);
+        EXPECT_FALSE(stick().isHeld()) << at.x << "," << at.y;
+        input.release(w.world(), 1, at);
+    }
+    EXPECT_FALSE(w.find("/Canvas/FarmButtons/Drawer").activeFlag());
+    tap(middleOf("/Canvas/FarmButtons/Handle"));
+    EXPECT_FALSE(w.find("/Canvas/FarmButtons/Drawer").activeFlag()) << "nothing behind the panel is reached";
+    tap(middleOf("/Canvas/SettingPanel/CloseButton"));
+    EXPECT_FALSE(w.find("/Canvas/SettingPanel").isActiveInTree());
+    input.press(w.world(), 1, ground);
+    EXPECT_TRUE(stick().isHeld());
+}
+
+// A button is shown exactly when what it opens has something in it: the income panel holds
+// nothing but its close button until its farm rows arrive.
+TEST_F(GameInterface, NoButtonOpensAnEmptyPanel) {
+    struct Case {
+        const char* button;
+        const char* panel;
+    };
+    for (const Case c : {Case{"/Canvas/IncomeButton", "/Canvas/OfflineMoneyPanel"},
+                         Case{"/Canvas/SettingsButton", "/Canvas/SettingPanel"}}) {
+        SCOPED_TRACE(c.button);
+        std::size_t content = 0;
+        for (engine::Transform* child : w.find(c.panel).transform().children())
+            if (child->object().name != "CloseButton") ++content;
+        EXPECT_EQ(w.find(c.button).isActiveInTree(), content > 0);
+    }
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 // The interface as quads: tree order, the canvas fitted into the window, each image drawn by
 // its catalogue recipe with its fill and colour, inactive widgets left out, buttons that
 // cannot be pressed dimmed, clip looks posing their widgets, and text centred and shrunk
-// into its box.
+// into its box; and on the game's own interface: the joystick a third of the screen wide on
+// every phone, drawn under an open panel, which dims what lies behind it, and world labels
+// outlined.
 #include "platform/sdl/UiDrawList.h"
 
 #include "platform/ShippedCatalogue.h"
@@ -10,6 +12,8 @@
 #include "support/HeadlessWorld.h"
 
 #include "engine/ClipPlayer.h"
+#include "engine/Joystick.h"
+#include "engine/SceneObject.h"
 
 #include <gtest/gtest.h>
 
@@ -133,6 +137,69 @@ TEST(UiDrawList, ClipLooksPoseTheirWidgets) {
     const UiQuad& body = list.quads()[1];
     EXPECT_LT(body.rect.x, 0.0f);
     EXPECT_GT(body.rect.z, 1080.0f) << "the curtain's body spans the screen";
+}
+
+// The game scene's interface on two phone sizes, with the stick held and then the settings
+// panel opened over it.
+TEST(UiDrawList, TheStickIsAThirdOfThePhoneAndLiesUnderAnOpenPanel) {
+    std::string error;
+    auto font = platform::FontAtlas::load(FARMSTEAD_TEST_FONT, error);
+    ASSERT_NE(font, nullptr) << error;
+    const platform::Catalogue& catalogue = testing::shippedCatalogue();
+    const int base = catalogue.sprite(catalogue.joystickBase()).first;
+    const int backdrop = catalogue.sprite("rect").first;
+    for (const engine::Screen screen : {engine::Screen{540, 960}, engine::Screen{1080, 2340}}) {
+        SCOPED_TRACE(std::to_string(screen.width) + "x" + std::to_string(screen.height));
+        testing::HeadlessWorld w;
+        w.world().screen() = screen;
+        w.open("GameScene");
+        w.frames(2);
+        auto& stick = w.get<engine::Joystick>("/Joystick");
+        stick.press({540, 600});
+        const platform::CanvasFit fit = platform::CanvasFit::forScreen(screen.width, screen.height);
+        platform::PlayTracker plays;
+        platform::UiDrawList list(catalogue);
+        list.gatherCanvases(w.world(), fit, *font, plays, nullptr, &stick);
+        ASSERT_FALSE(list.quads().empty());
+        const UiQuad& ring = list.quads()[0];
+        ASSERT_EQ(recipeOf(ring), base) << "the stick comes first, under the whole interface";
+        const float ringShare =
+            (ring.rect.z - ring.rect.x - 2 * ring.shape.z) / static_cast<float>(screen.width);
+        EXPECT_NEAR(ringShare, 1.0f / 3.0f, 0.02f);
+
+        w.find("/Canvas/SettingPanel").setActive(true);
+        list.clear();
+        list.gatherCanvases(w.world(), fit, *font, plays, nullptr, &stick);
+        std::size_t dim = 0;
+        for (std::size_t i = 0; i < list.quads().size(); ++i)
+            if (!list.quads()[i].isGlyph() && recipeOf(list.quads()[i]) == backdrop &&
+                list.quads()[i].rect.z - list.quads()[i].rect.x >= static_cast<float>(screen.width))
+                dim = i;
+        ASSERT_GT(dim, 0u) << "the open panel dims the whole window behind it, the stick too";
+        EXPECT_LT(list.quads()[dim].color.w, 0.7f) << "the farm still shows through";
+    }
+}
+
+TEST(UiDrawList, WorldLabelsAreOutlinedWhateverTheirColour) {
+    std::string error;
+    auto font = platform::FontAtlas::load(FARMSTEAD_TEST_FONT, error);
+    ASSERT_NE(font, nullptr) << error;
+    platform::UiDrawList list(testing::shippedCatalogue());
+    list.text(*font, "SELL", {0, 0}, {200, 100}, 40, engine::Color(0.2f, 0.2f, 0.2f, 1));
+    ASSERT_FALSE(list.quads().empty());
+    EXPECT_EQ(list.quads()[0].shape.y, 0.0f) << "dark text on the canvas goes without";
+    list.clear();
+    list.text(*font, "SELL", {0, 0}, {200, 100}, 40, engine::Color(1, 1, 1, 1));
+    EXPECT_EQ(list.quads()[0].shape.y, platform::UiDrawList::kCanvasOutline) << "light text on the canvas";
+    // In the world every label is outlined, and wider, whatever its colour.
+    platform::CameraView view; // looking straight on, 11 units to half the view's height
+    view.screen = {540, 960};
+    for (const engine::Color colour : {engine::Color(1, 1, 1, 1), engine::Color(0.2f, 0.2f, 0.2f, 1)}) {
+        list.clear();
+        list.gatherWorldLabels({{engine::vec3(0, 0, 0), "SELL", colour, 1.0f}}, view, *font);
+        ASSERT_FALSE(list.quads().empty());
+        EXPECT_GT(list.quads()[0].shape.y, platform::UiDrawList::kCanvasOutline);
+    }
 }
 
 TEST(FontAtlas, AMissingFontIsNamedAndBadTextReadsAsQuestionMarks) {
