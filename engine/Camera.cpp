@@ -3,6 +3,7 @@
 
 #include "engine/FieldVisitor.h"
 #include "engine/SceneObject.h"
+#include "engine/Ui.h"
 #include "engine/World.h"
 
 #include <cmath>
@@ -23,13 +24,26 @@ float Camera::aspect() const {
     return s.height > 0 ? static_cast<float>(s.width) / static_cast<float>(s.height) : 1.0f;
 }
 
+float Camera::heightStretch(float aspect) {
+    const float portrait = kCanvasSize.x / kCanvasSize.y;
+    return aspect > kEpsilon && aspect < portrait ? portrait / aspect : 1.0f;
+}
+
+float Camera::viewHalfHeight() const {
+    return orthographicSize * heightStretch(aspect());
+}
+
+float Camera::tanHalfFieldOfView() const {
+    return std::tan(glm::radians(fieldOfView) * 0.5f) * heightStretch(aspect());
+}
+
 vec3 Camera::worldToView(vec3 p) const {
     const vec3 local = glm::inverse(transform().rotation()) * (p - transform().position());
     if (orthographic) {
-        const float h = 2.0f * orthographicSize;
+        const float h = 2.0f * viewHalfHeight();
         return {local.x / (h * aspect()) + 0.5f, local.y / h + 0.5f, local.z};
     }
-    const float t = std::tan(glm::radians(fieldOfView) * 0.5f);
+    const float t = tanHalfFieldOfView();
     if (std::abs(local.z) < kEpsilon) return {0.5f, 0.5f, local.z};
     return {local.x / (local.z * t * aspect()) * 0.5f + 0.5f, local.y / (local.z * t) * 0.5f + 0.5f, local.z};
 }
@@ -37,10 +51,10 @@ vec3 Camera::worldToView(vec3 p) const {
 vec3 Camera::viewToWorld(vec3 v) const {
     vec3 local;
     if (orthographic) {
-        const float h = 2.0f * orthographicSize;
+        const float h = 2.0f * viewHalfHeight();
         local = {(v.x - 0.5f) * h * aspect(), (v.y - 0.5f) * h, v.z};
     } else {
-        const float t = std::tan(glm::radians(fieldOfView) * 0.5f);
+        const float t = tanHalfFieldOfView();
         local = {(v.x - 0.5f) * 2.0f * v.z * t * aspect(), (v.y - 0.5f) * 2.0f * v.z * t, v.z};
     }
     return transform().position() + transform().rotation() * local;

@@ -1,5 +1,7 @@
 // A camera: orthographic or perspective, looking along its +z. The main camera is the one
-// tagged "MainCamera".
+// tagged "MainCamera". How much of the world a screen shows follows the phone: the view size
+// is the half height on screens up to the canvas's portrait shape (9:16), and a taller screen
+// keeps the width a 9:16 one shows, so a farm laid out for one phone fits every taller one.
 #pragma once
 
 #include "engine/Component.h"
@@ -19,6 +21,13 @@ public:
     void fields(FieldVisitor& v) override;
 
     float aspect() const; // width / height of the screen
+    // How many times its view size the view's half height is on a screen of that aspect: 1 up
+    // to 9:16, more on taller screens (the same width, more above and below).
+    static float heightStretch(float aspect);
+    // Half the view's height in world units (orthographic) on the current screen.
+    float viewHalfHeight() const;
+    // The tangent of half the vertical field of view (perspective) on the current screen.
+    float tanHalfFieldOfView() const;
     // x and y from 0 to 1 across the view, z the distance in front of the camera.
     vec3 worldToView(vec3 world) const;
     // Screen pixels (origin bottom left) at distance z in front of the camera.

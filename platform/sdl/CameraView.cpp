@@ -19,9 +19,11 @@ CameraView CameraView::of(const Camera& camera, int width, int height) {
     const quat rotation = t.rotation();
     v.forward = rotation * vec3(0, 0, 1);
     v.orthographic = camera.orthographic;
-    v.orthographicSize = camera.orthographicSize > kEpsilon ? camera.orthographicSize : 1.0f;
+    // The engine's rule, for this window rather than the world's last known screen.
+    const float stretch = Camera::heightStretch(v.aspect);
+    v.orthographicSize = (camera.orthographicSize > kEpsilon ? camera.orthographicSize : 1.0f) * stretch;
     const float fov = std::clamp(camera.fieldOfView, 1.0f, 179.0f);
-    v.tanHalfFov = std::tan(glm::radians(fov) * 0.5f);
+    v.tanHalfFov = std::tan(glm::radians(fov) * 0.5f) * stretch;
     const float n = camera.nearClip > kEpsilon ? camera.nearClip : 0.01f;
     const float f = camera.farClip > n + kEpsilon ? camera.farClip : n + 1000.0f;
 

@@ -1,5 +1,7 @@
 // The main camera as the renderer needs it: one world-to-clip matrix that agrees with the
-// engine's Camera (its +z looks into the screen, orthographicSize is half the view height).
+// engine's Camera (its +z looks into the screen). The world fills the whole window: the view
+// size is the half height on windows up to 9:16, a taller window keeps a 9:16 window's width
+// and shows more above and below, a wider one shows more at the sides.
 #pragma once
 
 #include "engine/Camera.h"
@@ -18,8 +20,8 @@ struct CameraView {
     vec3 position{0, 0, 0};
     vec3 forward{0, 0, 1};
     bool orthographic = true;
-    float orthographicSize = 11.0f;
-    float tanHalfFov = 0.577f;
+    float orthographicSize = 11.0f; // half the view height this window shows
+    float tanHalfFov = 0.577f;      // of half the vertical field of view this window shows
     float aspect = 1.0f;
     vec2 screen{1, 1};
 
