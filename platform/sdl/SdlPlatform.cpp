@@ -324,9 +324,13 @@ void SdlPlatform::draw(World& world) {
     int calls = 0;
     Camera* camera = Camera::main(world);
     const CameraView view = camera ? CameraView::of(*camera, w, h) : CameraView{};
+    // A screenshot run pictures one frame: every frame before it is played and gathered, so
+    // effects are as far along as on screen, but only the last ones are rendered, which on a
+    // software renderer is most of the run's time.
+    const bool rendered = !screenshotDue_ || elapsed_ + 2.0 * kFrameSeconds >= settings_.screenshotAfter;
     if (camera) {
         sceneList_.gather(world, view, plays_, catalogue_);
-        calls += scene_->draw(sceneList_, view, camera->background);
+        if (rendered) calls += scene_->draw(sceneList_, view, camera->background);
     } else {
         sceneList_.clear();
         glClearColor(0.2f, 0.22f, 0.25f, 1.0f);
@@ -336,14 +340,14 @@ void SdlPlatform::draw(World& world) {
     if (camera) uiList_.gatherWorldLabels(sceneList_.labels, view, *font_);
     const CanvasFit fit = CanvasFit::forScreen(w, h);
     uiList_.gatherCanvases(world, fit, *font_, plays_, pointer_.heldButton(), world.findFirst<Joystick>());
-    calls += ui_->draw(uiList_, vec2(static_cast<float>(w), static_cast<float>(h)));
+    if (rendered) calls += ui_->draw(uiList_, vec2(static_cast<float>(w), static_cast<float>(h)));
     if (world.time().frames % 120 == 0) plays_.prune();
 
     if (screenshotDue_ && elapsed_ + 1e-9 >= settings_.screenshotAfter) {
         screenshotDue_ = false;
         if (Screenshot::write(settings_.screenshotFile, w, h, screenshotError_)) screenshotTaken_ = true;
     }
-    SDL_GL_SwapWindow(window_);
+    if (rendered) SDL_GL_SwapWindow(window_);
     ++framesDrawn_;
     sample_.drawMs = (nowSeconds() - start) * 1000.0;
     sample_.drawCalls = calls;

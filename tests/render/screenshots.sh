@@ -2,6 +2,8 @@
 # The window under a virtual display (Xvfb), as CI and a developer without a screen run it.
 #   screenshots.sh pictures GAME CHECK OUT  - the loading and the game scene, checked by CHECK
 #   screenshots.sh bad-input GAME OUT       - no display, a missing font, a broken shader
+#   screenshots.sh lookbook GAME SEED CHECK OUT - each farm with content at its start and after
+#                                             a minute of autoplay, on two phone sizes
 set -euo pipefail
 mode=$1
 game=$2
@@ -42,6 +44,37 @@ pictures)
     window --seed 1 --data-dir "$out/data-game" --screenshot "$out/game.png" --after 7
     "$check" "$out/loading.png" "$out/game.png"
     ;;
+lookbook)
+    seed=$3
+    check=$4
+    out=$5
+    rm -rf "$out"
+    mkdir -p "$out"
+    shots=()
+    # The farms that have content, by their index in the farm buttons' order.
+    for farm in wheat:0 crab:3; do
+        name=${farm%%:*}
+        for size in 540x960 1080x2340; do
+            "$seed" "$out/data-$name-$size-start" "${farm#*:}"
+            window --window-size "$size" --seed 1 --data-dir "$out/data-$name-$size-start" \
+                --screenshot "$out/$name-$size-start.png" --after 7
+            "$seed" "$out/data-$name-$size-minute" "${farm#*:}"
+            window --window-size "$size" --seed 1 --data-dir "$out/data-$name-$size-minute" --autoplay \
+                --screenshot "$out/$name-$size-minute.png" --after 67
+            shots+=("$out/$name-$size-start.png" "$out/$name-$size-minute.png")
+            # Each picture is of the window's own size.
+            for shot in "$out/$name-$size-start.png" "$out/$name-$size-minute.png"; do
+                got=$(python3 -c 'import struct,sys; d=open(sys.argv[1],"rb").read(24); print("%dx%d" % struct.unpack(">II", d[16:24]))' "$shot")
+                if [ "$got" != "$size" ]; then
+                    echo "$shot is $got, not the window's $size" >&2
+                    exit 1
+                fi
+            done
+        done
+    done
+    "$check" "${shots[@]}"
+    echo "look-book: ${shots[*]}"
+    ;;
 bad-input)
     out=$3
     rm -rf "$out"
@@ -75,7 +108,7 @@ bad-input)
         xvfb-run -a "$game" --seconds 1 --data-dir "$out/data"
     ;;
 *)
-    echo "usage: screenshots.sh pictures GAME CHECK OUT | bad-input GAME OUT" >&2
+    echo "usage: screenshots.sh pictures GAME CHECK OUT | bad-input GAME OUT | lookbook GAME SEED CHECK OUT" >&2
     exit 2
     ;;
 esac

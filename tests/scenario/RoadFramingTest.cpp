@@ -257,7 +257,7 @@ private:
     std::set<engine::UiRect*> layout_;
 };
 
-std::string joined(const std::vector<std::string>& lines, std::size_t most = 400) {
+std::string joined(const std::vector<std::string>& lines, std::size_t most = 12) {
     std::string s;
     for (std::size_t i = 0; i < lines.size() && i < most; ++i) s += "\n  " + lines[i];
     if (lines.size() > most) s += "\n  ... and " + std::to_string(lines.size() - most) + " more";
@@ -276,8 +276,11 @@ TEST_P(RoadOnScreen, AtTheStartAlongTheRoadAndThroughAMinuteOfAutoplay) {
     testing::HeadlessWorld w;
     w.prefs().setInt("keyunlockedfarm", farmCase.index);
     w.prefs().setInt("keycurrentfarm", farmCase.index);
-    w.open("GameScene");
-    auto& farm = w.get<FarmManager>(std::string("/") + farmCase.root);
+    ASSERT_TRUE(w.world().openScene("GameScene")) << w.world().contentError();
+    SceneObject* root = w.world().activeScene().findPath(std::string("/") + farmCase.root);
+    ASSERT_NE(root, nullptr);
+    ASSERT_NE(root->getComponent<FarmManager>(), nullptr);
+    FarmManager& farm = *root->getComponent<FarmManager>();
     // The camera settles on the farmer within its first second.
     w.seconds(1.0);
     ASSERT_TRUE(farm.object().isActiveInTree());
@@ -301,6 +304,10 @@ TEST_P(RoadOnScreen, AtTheStartAlongTheRoadAndThroughAMinuteOfAutoplay) {
             played.push_back(std::move(f));
     }
     EXPECT_TRUE(played.empty()) << played.size() << " faults:" << joined(played);
+}
+
+void PrintTo(const FarmCase& c, std::ostream* out) {
+    *out << c.root;
 }
 
 INSTANTIATE_TEST_SUITE_P(ContentFarms, RoadOnScreen,
