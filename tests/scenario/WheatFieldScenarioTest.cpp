@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -51,8 +52,10 @@ TEST_F(WheatField, WalkingAColumnHarvestsEachRipePlotOnItOnce) {
     walk.holdUntil({1, 0}, [&](vec3 p) { return p.x >= column; });
     EXPECT_NEAR(farmer->transform().position().x, column, 0.15f);
     EXPECT_TRUE(harvested.empty()) << "nothing is harvested on the way to the column";
-    walk.holdUntil({0, 1}, [](vec3 p) { return p.z >= 11.5f; });
-    ASSERT_GE(farmer->transform().position().z, 11.5f) << "the farmer reached the far side of the field";
+    float farSide = 0.0f;
+    for (auto& plot : farm->allFields) farSide = std::max(farSide, plot->transform().position().z + 1.5f);
+    walk.holdUntil({0, 1}, [farSide](vec3 p) { return p.z >= farSide; });
+    ASSERT_GE(farmer->transform().position().z, farSide) << "the farmer reached the far side of the field";
     w.frames(10);
 
     int onColumn = 0;

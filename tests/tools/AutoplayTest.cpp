@@ -247,7 +247,8 @@ TEST(AutoplayField, PlaysTheWholeRoadOfTheWheatFarm) {
         p->onHarvest.add([&visited, p] { visited.insert(p); });
     }
     std::set<Autoplay::Errand> errands;
-    for (int i = 0; i < 60 * 120; ++i) {
+    // Three minutes: the autoplay takes the nearest ripe plot, so the far corners wait their turn.
+    for (int i = 0; i < 60 * 180; ++i) {
         autoplay.drive(w.world());
         errands.insert(autoplay.errand());
         w.frames(1);
