@@ -90,21 +90,28 @@ std::optional<Autoplay::Goal> Autoplay::loadAtWarehouse(const FarmSnapshot& farm
     return Goal{Errand::Load, *farm.yard, true};
 }
 
-// The nearest ripe plot. One that ripened under the farmer is only harvested on the next
-// visit: the autoplay leaves it for another first, or steps off it when it is the only one.
+// The nearest ripe plot, where each second a plot has waited takes half a unit off its
+// distance: a farmer who always took the very nearest would leave the far corner of a field
+// ripe for ever while the plots around it regrow. One that ripened under the farmer is only
+// harvested on the next visit: the autoplay leaves it for another first, or steps off it when
+// it is the only one.
 std::optional<Autoplay::Goal> Autoplay::harvestRipePlot(const FarmSnapshot& farm) {
     constexpr float kStandingOn = 1.0f;
+    constexpr float kUnitsPerSecondWaited = 0.5f;
     float best = std::numeric_limits<float>::max();
     std::optional<vec3> nearest;
     std::optional<vec3> under;
-    for (const vec3& p : farm.ripePlots) {
+    for (std::size_t i = 0; i < farm.ripePlots.size(); ++i) {
+        const vec3& p = farm.ripePlots[i];
         const float d = flatDistance(p, farm.farmer);
         if (d < kStandingOn) {
             under = p;
             continue;
         }
-        if (d < best) {
-            best = d;
+        const float waited = i < farm.ripeFor.size() ? farm.ripeFor[i] : 0.0f;
+        const float cost = d - kUnitsPerSecondWaited * waited;
+        if (cost < best) {
+            best = cost;
             nearest = p;
         }
     }
@@ -172,6 +179,20 @@ Autoplay::FarmSnapshot Autoplay::snapshotOf(engine::World& world, FarmManager& f
     return s;
 }
 
+void Autoplay::ageRipePlots(FarmSnapshot& farm, double now) {
+    std::map<std::pair<long, long>, double> seen;
+    farm.ripeFor.clear();
+    for (const vec3& p : farm.ripePlots) {
+        const std::pair<long, long> place{std::lround(p.x * 10.0f), std::lround(p.z * 10.0f)};
+        const auto known = ripeSince_.find(place);
+        const double since = known != ripeSince_.end() ? known->second : now;
+        seen.emplace(place, since);
+        farm.ripeFor.push_back(static_cast<float>(now - since));
+    }
+    // A plot harvested and ripe again starts waiting anew.
+    ripeSince_ = std::move(seen);
+}
+
 void Autoplay::drive(engine::World& world) {
     engine::SceneObject* stickObject = world.findByTag("Joystick");
     engine::Joystick* stick = stickObject ? stickObject->getComponent<engine::Joystick>() : nullptr;
@@ -184,7 +205,8 @@ void Autoplay::drive(engine::World& world) {
         stick->setDeflection({0, 0});
         return;
     }
-    const FarmSnapshot snapshot = snapshotOf(world, farm, *farmer, errand_);
+    FarmSnapshot snapshot = snapshotOf(world, farm, *farmer, errand_);
+    ageRipePlots(snapshot, world.time().gameSeconds);
     const std::optional<Goal> goal = choose(snapshot);
     errand_ = goal ? goal->errand : Errand::None;
     if (!goal || (goal->station && flatDistance(goal->point, snapshot.farmer) < kOnStation)) {

@@ -2,14 +2,17 @@
 // and walks down a table of errands, each a small rule over the snapshot, following the first
 // that has a goal: to the money pile when notes lie there, then whatever the spending policy
 // wants, to the output area with a full stack, to the warehouse circle while it has stock,
-// to the nearest ripe plot, and to the output area with what is left. It pushes the joystick
+// to the nearest ripe plot (a plot that has waited long counts as nearer, so no corner of the
+// field starves), and to the output area with what is left. It pushes the joystick
 // the way a player would; on a station it stands still and lets it work.
 #pragma once
 
 #include "engine/Math.h"
 
+#include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -44,6 +47,9 @@ public:
         int notes = 0;
         bool notesSettled = false;           // every note has landed on the pile
         std::vector<engine::vec3> ripePlots; // in the farm's order
+        // Seconds each ripe plot has waited since the autoplay saw it ripen, beside ripePlots;
+        // empty when unknown (every plot then counts as just ripened).
+        std::vector<float> ripeFor;
     };
 
     // Where an errand goes. On a station the farmer stops at the point and waits.
@@ -94,8 +100,12 @@ public:
     Errand errand() const { return errand_; }
 
 private:
+    // When each ripe plot, by its place on the ground, was first seen ripe.
+    void ageRipePlots(FarmSnapshot& farm, double now);
+
     std::unique_ptr<SpendingPolicy> spending_;
     Errand errand_ = Errand::None;
+    std::map<std::pair<long, long>, double> ripeSince_;
 };
 
 } // namespace farmstead

@@ -154,6 +154,18 @@ TEST(AutoplayErrands, HarvestTheNearestRipePlotButNotTheOneUnderfoot) {
                  s.ripePlots = {{8, 0, 0}, {0, 0, -3}};
              },
              vec3(0, 0, -3)},
+            {"the farther one when it has waited long",
+             [](Snapshot& s) {
+                 s.ripePlots = {{8, 0, 0}, {0, 0, -3}};
+                 s.ripeFor = {20, 0};
+             },
+             vec3(8, 0, 0)},
+            {"the nearer one when the other has waited a little",
+             [](Snapshot& s) {
+                 s.ripePlots = {{8, 0, 0}, {0, 0, -3}};
+                 s.ripeFor = {4, 0};
+             },
+             vec3(0, 0, -3)},
             {"one underfoot, another further",
              [](Snapshot& s) {
                  s.ripePlots = {{0.5f, 0, 0}, {6, 0, 6}};
@@ -247,8 +259,7 @@ TEST(AutoplayField, PlaysTheWholeRoadOfTheWheatFarm) {
         p->onHarvest.add([&visited, p] { visited.insert(p); });
     }
     std::set<Autoplay::Errand> errands;
-    // Three minutes: the autoplay takes the nearest ripe plot, so the far corners wait their turn.
-    for (int i = 0; i < 60 * 180; ++i) {
+    for (int i = 0; i < 60 * 120; ++i) {
         autoplay.drive(w.world());
         errands.insert(autoplay.errand());
         w.frames(1);
