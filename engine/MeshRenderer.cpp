@@ -6,7 +6,7 @@
 namespace engine {
 
 void MeshRenderer::fields(FieldVisitor& v) {
-    v.field("mesh", mesh, {"Cube", "Sphere", "Cylinder", "Cone", "Capsule", "Plane", "Ring"});
+    v.field("mesh", mesh, {"Cube", "Sphere", "Cylinder", "Cone", "Capsule", "Plane", "Ring", "Prism"});
     v.field("size", size);
     v.field("offset", offset);
     v.field("color", color);

@@ -12,7 +12,8 @@
 
 namespace engine {
 
-enum class Primitive { Cube, Sphere, Cylinder, Cone, Capsule, Plane, Ring };
+// Prism: a triangular prism, its ridge along z over the middle of the top (a gable roof).
+enum class Primitive { Cube, Sphere, Cylinder, Cone, Capsule, Plane, Ring, Prism };
 
 class MeshRenderer : public Component {
 public:

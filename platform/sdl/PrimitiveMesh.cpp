@@ -107,6 +107,17 @@ void capsule(std::vector<vec4>& out, int segments, int capRings) {
     }
 }
 
+void prism(std::vector<vec4>& out) {
+    const float h = 0.5f;
+    const vec3 front[3] = {{-h, -h, -h}, {h, -h, -h}, {0, h, -h}};
+    const vec3 back[3] = {{h, -h, h}, {-h, -h, h}, {0, h, h}};
+    triangle(out, front[0], front[2], front[1]);
+    triangle(out, back[0], back[2], back[1]);
+    quad(out, {-h, -h, -h}, {-h, -h, h}, {0, h, h}, {0, h, -h}); // the slope towards -x
+    quad(out, {h, -h, h}, {h, -h, -h}, {0, h, -h}, {0, h, h});   // the slope towards +x
+    quad(out, {-h, -h, h}, {-h, -h, -h}, {h, -h, -h}, {h, -h, h});
+}
+
 void plane(std::vector<vec4>& out) {
     quad(out, {-0.5f, 0, -0.5f}, {-0.5f, 0, 0.5f}, {0.5f, 0, 0.5f}, {0.5f, 0, -0.5f});
 }
@@ -145,6 +156,9 @@ PrimitiveMesh PrimitiveMesh::build(Primitive primitive) {
         break;
     case Primitive::Ring:
         ring(m.vertices, 48);
+        break;
+    case Primitive::Prism:
+        prism(m.vertices);
         break;
     }
     return m;

@@ -31,7 +31,7 @@ struct MeshInstance {
     vec4 params{1, 0.5f, 0, 0};
 };
 
-inline constexpr std::size_t kPrimitiveCount = 7;
+inline constexpr std::size_t kPrimitiveCount = 8;
 
 struct WorldLabel {
     vec3 position;

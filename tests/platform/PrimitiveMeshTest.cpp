@@ -1,6 +1,8 @@
-// The unit meshes fill their box exactly, so a renderer's size is the size seen on screen,
-// and the capsule keeps round caps whatever its height.
+// The unit meshes fill their box exactly, so a renderer's size is the size seen on screen;
+// the solids are closed, the prism's slopes meet in a ridge, and the capsule keeps round caps
+// whatever its height.
 #include "platform/sdl/PrimitiveMesh.h"
+#include "platform/sdl/SceneDrawList.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +16,8 @@ using engine::vec3;
 using platform::PrimitiveMesh;
 
 TEST(PrimitiveMesh, EveryPrimitiveFillsTheUnitBox) {
-    for (Primitive p : {Primitive::Cube, Primitive::Sphere, Primitive::Cylinder, Primitive::Cone,
-                        Primitive::Capsule, Primitive::Plane, Primitive::Ring}) {
+    for (std::size_t kind = 0; kind < platform::kPrimitiveCount; ++kind) {
+        const auto p = static_cast<Primitive>(kind);
         const PrimitiveMesh m = PrimitiveMesh::build(p);
         ASSERT_FALSE(m.vertices.empty());
         EXPECT_EQ(m.vertices.size() % 3, 0u) << "a triangle list";
@@ -32,6 +34,39 @@ TEST(PrimitiveMesh, EveryPrimitiveFillsTheUnitBox) {
             EXPECT_NEAR(lo[axis], -extent, 1e-4f) << static_cast<int>(p) << " axis " << axis;
         }
     }
+}
+
+// The volume a triangle list encloses, by the divergence theorem: exact only when the surface
+// is closed and every facet faces out.
+float enclosedVolume(const PrimitiveMesh& m) {
+    float v = 0.0f;
+    for (std::size_t i = 0; i + 2 < m.vertices.size(); i += 3)
+        v += glm::dot(vec3(m.vertices[i]), glm::cross(vec3(m.vertices[i + 1]), vec3(m.vertices[i + 2])));
+    return v / 6.0f;
+}
+
+TEST(PrimitiveMesh, SolidsAreClosedAndThePrismRisesToARidge) {
+    const float sixteenGon = 0.5f * 16.0f * 0.25f * std::sin(2.0f * 3.14159265f / 16.0f);
+    const struct {
+        Primitive primitive;
+        float volume;
+    } solids[] = {
+        {Primitive::Cube, 1.0f},
+        {Primitive::Prism, 0.5f},
+        {Primitive::Cylinder, sixteenGon},
+        {Primitive::Cone, sixteenGon / 3.0f},
+    };
+    for (const auto& s : solids)
+        EXPECT_NEAR(enclosedVolume(PrimitiveMesh::build(s.primitive)), s.volume, 1e-4f)
+            << static_cast<int>(s.primitive);
+
+    int onRidge = 0;
+    for (const auto& v : PrimitiveMesh::build(Primitive::Prism).vertices) {
+        // Each side slopes from the bottom edge at |x| = 0.5 up to the ridge at x = 0.
+        EXPECT_LE(std::abs(v.x), 0.5f * (0.5f - v.y) + 1e-5f) << v.x << ", " << v.y;
+        if (v.y > 0.499f) ++onRidge;
+    }
+    EXPECT_GT(onRidge, 0);
 }
 
 TEST(PrimitiveMesh, CapsuleCapsStayRoundAndTheRingKeepsItsHole) {
