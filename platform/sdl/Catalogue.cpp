@@ -505,6 +505,20 @@ public:
             p.pitch = channelOf(f, "pitch");
             p.roll = channelOf(f, "roll");
             p.stretch = channelOf(f, "stretch");
+            if (f.has("parts")) {
+                const json& parts = f.at("parts");
+                const std::string where = f.where() + ", \"parts\"";
+                if (!parts.is_object()) fail(where, "must be an object of named parts");
+                if (parts.size() > kMaxListed)
+                    fail(where, "more than " + std::to_string(kMaxListed) + " parts");
+                for (const auto& [name, body] : parts.items()) {
+                    if (name.empty()) fail(where, "a part needs a name");
+                    Fields part(body, where + ", " + quoted(name));
+                    p.parts.push_back(
+                        {name, channelOf(part, "lift"), channelOf(part, "pitch"), channelOf(part, "roll")});
+                    part.done();
+                }
+            }
             f.done();
             c_.poses_.push_back(std::move(p));
         }

@@ -46,11 +46,18 @@ struct PoseChannel {
     float at(float seconds) const;
 };
 
+// How one named part of a figure (an arm, a leg, a tool) swings about its own origin.
+struct PartPose {
+    std::string name;
+    PoseChannel lift, pitch, roll;
+};
+
 struct PoseRecipe {
     std::vector<std::string> states; // state names starting with one of these
-    std::string scaleFloat;          // empty: no scaling
+    std::string scaleFloat;          // empty: no scaling; it scales the waves, not the bases
     float scaleDefault = 1.0f;
     PoseChannel lift, pitch, roll, stretch;
+    std::vector<PartPose> parts;
 };
 
 struct ToneRecipe {

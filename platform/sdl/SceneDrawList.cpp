@@ -1,5 +1,5 @@
-// One walk down the scene trees with world matrices carried from parent to child; inactive
-// branches are skipped whole.
+// One walk down the scene trees with world matrices carried from parent to child, and the
+// pose of the figure a branch belongs to; inactive branches are skipped whole.
 #include "platform/sdl/SceneDrawList.h"
 
 #include "platform/sdl/FigurePose.h"
@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 
 namespace platform {
 
@@ -29,15 +30,27 @@ struct Walker {
     double now;
     std::vector<std::pair<float, MeshInstance>> planes, rings;
 
-    void visit(Transform& t, const glm::mat4& parent) {
+    static const AnimationController* figureOf(const SceneObject& o) {
+        const auto* figure = o.getComponent<AnimationController>();
+        return figure && figure->isActivated() ? figure : nullptr;
+    }
+
+    // `around` is the pose of the figure this object belongs to, if any: its parts swing.
+    void visit(Transform& t, const glm::mat4& parent, const FigurePose* around) {
         SceneObject& o = t.object();
         if (!o.isActiveInTree() || o.isDestroyed()) return;
         const glm::mat4 local = glm::translate(glm::mat4(1.0f), t.localPosition()) *
                                 glm::mat4_cast(t.localRotation()) *
                                 glm::scale(glm::mat4(1.0f), t.localScale());
         glm::mat4 world = parent * local;
-        if (auto* figure = o.getComponent<AnimationController>(); figure && figure->isActivated())
-            world = world * FigurePose::of(catalogue, *figure, now);
+        std::optional<FigurePose> own;
+        if (const AnimationController* figure = figureOf(o)) {
+            own.emplace(catalogue, *figure, now);
+            world = world * own->whole();
+            around = &*own;
+        } else if (glm::mat4 swing; around && around->movesParts() && around->part(o.name, swing)) {
+            world = world * swing;
+        }
         for (const auto& c : o.components()) {
             if (!c->isActivated()) continue;
             if (auto* r = dynamic_cast<MeshRenderer*>(c.get()))
@@ -47,7 +60,18 @@ struct Walker {
             else if (auto* l = dynamic_cast<TextLabel*>(c.get()); l && l->world)
                 label(*l, world);
         }
-        for (Transform* child : t.children()) visit(*child, world);
+        // What hangs beside a figure belongs to it too, so a tool its owner carries (a farmer's
+        // scythe) swings with the arm that holds it.
+        std::optional<FigurePose> beside;
+        if (!own)
+            for (Transform* child : t.children())
+                if (const AnimationController* figure = figureOf(child->object());
+                    figure && child->object().isActiveInTree()) {
+                    beside.emplace(catalogue, *figure, now);
+                    around = &*beside;
+                    break;
+                }
+        for (Transform* child : t.children()) visit(*child, world, around);
     }
 
     void mesh(const MeshRenderer& r, const glm::mat4& world) {
@@ -158,7 +182,7 @@ void SceneDrawList::gather(World& world, const CameraView& view, PlayTracker& pl
     clear();
     Walker w{*this, view, plays, catalogue, world.time().gameSeconds, {}, {}};
     for (Scene* scene : {&world.activeScene(), &world.persistentScene()})
-        for (Transform* root : scene->roots()) w.visit(*root, glm::mat4(1.0f));
+        for (Transform* root : scene->roots()) w.visit(*root, glm::mat4(1.0f), nullptr);
     // Lowest first; pieces at one height keep their order in the scene.
     auto byHeight = [](const auto& a, const auto& b) { return a.first < b.first; };
     std::stable_sort(w.planes.begin(), w.planes.end(), byHeight);

@@ -205,6 +205,11 @@ INSTANTIATE_TEST_SUITE_P(
         Malformed{"WaveWithoutRate", "Poses.json",
                   R"({"poses": [{"states": ["A"], "lift": {"amplitude": 1, "wave": "sin"}}]})", "\"rate\""},
         Malformed{"EmptyStateMatchesAll", "Poses.json", R"({"poses": [{"states": [""]}]})", "every state"},
+        Malformed{"PartsNotNamed", "Poses.json",
+                  R"({"poses": [{"states": ["A"], "parts": [{"pitch": {}}]}]})", "named parts"},
+        Malformed{"PartSwingsUnknownWay", "Poses.json",
+                  R"({"poses": [{"states": ["A"], "parts": {"Arm": {"stretch": {"base": 1}}}}]})",
+                  "\"stretch\""},
         Malformed{
             "DecayOfNought", "Sounds.json",
             sound(R"({"length": 1, "parts": [{"tone": {"length": 1, "hz": 440, "level": 1, "decay": 0}}]})"),
