@@ -52,7 +52,9 @@ std::string runSummary(engine::World& world) {
     if (DataManager* data = DataManager::instance.get()) balance = data->currentMoney;
     const RunStatistics& run = RunStatistics::of(world);
     return "summary: balance=" + std::to_string(balance) + " harvests=" + std::to_string(run.harvests()) +
-           " sold=" + std::to_string(run.sold()) + " orders=" + std::to_string(run.orders());
+           " sold=" + std::to_string(run.sold()) + " orders=" + std::to_string(run.orders()) +
+           " unlocks=" + std::to_string(run.unlocks()) + " upgrades=" + std::to_string(run.upgrades()) +
+           " equipment=" + std::to_string(run.equipment());
 }
 
 namespace {

@@ -1,6 +1,7 @@
 // What this run of the game has done, counted as it happens on every farm: harvests that
 // reached a warehouse (stored or lost to a full yard), products that left an output area to
-// a buyer, and orders paid. The stations report each as it occurs; the summary of a timed run
+// a buyer, orders paid, unlock zones paid in full, upgrade levels and helpers bought, and
+// equipment bought. The stations report each as it occurs; the summary of a timed run
 // reads the counts here, so it needs no knowledge of the farms.
 #pragma once
 
@@ -16,15 +17,24 @@ public:
     void harvestReceived() { ++harvests_; }
     void productSold() { ++sold_; }
     void orderPaid() { ++orders_; }
+    void areaUnlocked() { ++unlocks_; }
+    void upgradeBought() { ++upgrades_; }
+    void equipmentBought() { ++equipment_; }
 
     int harvests() const { return harvests_; }
     int sold() const { return sold_; }
     int orders() const { return orders_; }
+    int unlocks() const { return unlocks_; }
+    int upgrades() const { return upgrades_; }
+    int equipment() const { return equipment_; }
 
 private:
     int harvests_ = 0;
     int sold_ = 0;
     int orders_ = 0;
+    int unlocks_ = 0;
+    int upgrades_ = 0;
+    int equipment_ = 0;
 };
 
 } // namespace farmstead

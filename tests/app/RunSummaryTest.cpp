@@ -13,13 +13,19 @@ class RunSummary : public testing::SellingFarm {};
 
 TEST_F(RunSummary, CountsWhatTheStationsReportedInTheLineReadmeGives) {
     open();
-    EXPECT_EQ(runSummary(w.world()), "summary: balance=10 harvests=0 sold=0 orders=0");
+    EXPECT_EQ(runSummary(w.world()),
+              "summary: balance=10 harvests=0 sold=0 orders=0 unlocks=0 upgrades=0 equipment=0");
     harvests(3);
     RunStatistics::of(w.world()).productSold();
     RunStatistics::of(w.world()).orderPaid();
+    RunStatistics::of(w.world()).areaUnlocked();
+    RunStatistics::of(w.world()).upgradeBought();
+    RunStatistics::of(w.world()).upgradeBought();
+    RunStatistics::of(w.world()).equipmentBought();
     w.world().destroy(w.find("/Farm"));
     w.frames(1);
-    EXPECT_EQ(runSummary(w.world()), "summary: balance=10 harvests=3 sold=1 orders=1")
+    EXPECT_EQ(runSummary(w.world()),
+              "summary: balance=10 harvests=3 sold=1 orders=1 unlocks=1 upgrades=2 equipment=1")
         << "the farm that reported them is gone; the counts stay";
 }
 
