@@ -1,12 +1,15 @@
-// A crab of a crab hole. For now it takes what its hole gives it and takes its first
-// place; its walking and being caught come with the animals.
+// A crab of a crab hole. It takes what its hole gives it and takes its first place; it is
+// caught when the farmer or the harvest helper touches its catch volume: it flips over, is
+// tossed up, flies to whoever caught it and is gone. Its walking comes with the animals.
 #pragma once
 
+#include "engine/AnimationController.h"
 #include "engine/BoxVolume.h"
 #include "engine/Component.h"
 #include "engine/FieldVisitor.h"
 #include "engine/Handle.h"
 #include "engine/SceneObject.h"
+#include "engine/Volume.h"
 
 namespace farmstead {
 
@@ -19,8 +22,10 @@ class CrabControl : public engine::Component {
 public:
     float walkingSpeed = 1.0f;
     float turningSpeed = 1.0f;
+    engine::Ref<engine::Volume> detector;
     bool isCaught = false;
     float price = 0.0f;
+    engine::Ref<engine::AnimationController> animator;
     engine::Ref<engine::SceneObject> playerObj;
     engine::Ref<Player> player;
     engine::Ref<engine::SceneObject> helperObj;
@@ -30,9 +35,15 @@ public:
     engine::Ref<MoneyManager> moneyManager;
 
     void fields(engine::FieldVisitor& v) override;
+    void onCreate() override;
+    void onTriggerEnter(engine::Volume& other) override;
     void Setup(engine::SceneObject* _playerObj, engine::SceneObject* _helperObj, FarmManager* _farmManager,
                MoneyManager* _moneyManager, Production& hole, float _price, engine::BoxVolume* walkingArea,
                bool isStartup);
+    void BeingCaught(bool toHelper);
+    void UpdatePrice(float _price) { price = _price; }
+    engine::Sequence FlyToPlayer(engine::Ref<engine::SceneObject> looseObj, float waitTime, bool toHelper);
+    engine::Sequence LookAtCoro(engine::quat targetQuaternion);
 };
 
 } // namespace farmstead

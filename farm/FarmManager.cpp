@@ -187,8 +187,7 @@ void FarmManager::SetData() {
     if (levelOf(FarmUpgradeType::UnlockHelper2) > 0 && helper2) {
         helper2->object().setActive(true);
         helper2->UpdateSpeed(helper2Speed, helper2SpeedLv);
-        helper2->capacity = truncated(helper2Capacity);
-        if (helper2->collected) helper2->collected->capacity = truncated(helper2Capacity);
+        helper2->UpdateCapacity(truncated(helper2Capacity));
     }
 }
 

@@ -105,8 +105,8 @@ TEST_F(FarmConfig, ConfigurationHandsEveryObjectItsNumbers) {
         EXPECT_EQ(plot->helperObj.get(), &farm->helper->object());
     }
     EXPECT_FLOAT_EQ(farm->productOut->productPrice, 7.0f);
-    EXPECT_FLOAT_EQ(farm->helper->speed, 5.5f);
-    EXPECT_EQ(farm->helper->speedLv, 12);
+    EXPECT_FLOAT_EQ(farm->helper->walkingSpeed, 5.5f);
+    EXPECT_FLOAT_EQ(farm->helper->equipmentAniSpeed, 4.0f) << "level 12 works at the top tempo";
 }
 
 TEST_F(FarmConfig, AnUnhiredHelperStaysHidden) {
