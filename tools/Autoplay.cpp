@@ -5,6 +5,7 @@
 #include "tools/Autoplay.h"
 
 #include "core/GameManager.h"
+#include "core/GameTypes.h"
 #include "economy/MoneyManager.h"
 #include "engine/BoxVolume.h"
 #include "engine/Joystick.h"
@@ -127,7 +128,112 @@ std::optional<Autoplay::Goal> Autoplay::sellWhatIsLeft(const FarmSnapshot& farm)
     return Goal{Errand::Sell, *farm.area, true};
 }
 
-Autoplay::Autoplay() : spending_(std::make_unique<SpendingPolicy>()) {
+namespace {
+
+using Purchase = Autoplay::Purchase;
+
+// A third of a zone's rest is worth the walk; less would send the farmer back and forth.
+constexpr float kUsefulPartOfZone = 1.0f / 3.0f;
+// An upgrade that costs more than this share of the zone on offer waits for the zone.
+constexpr float kCheapBesideZone = 0.6f;
+// Where the farmer counts as standing in a zone it pays into.
+constexpr float kInZone = 1.0f;
+
+bool isHire(const Purchase& p) {
+    return p.at == Purchase::At::UpgradeStation &&
+           (p.index == static_cast<int>(FarmUpgradeType::UnlockHelper) ||
+            p.index == static_cast<int>(FarmUpgradeType::UnlockHelper2));
+}
+
+// How dear a purchase feels beside its price: carrying more and walking faster pay back first,
+// then the price of the product and the equipment, then the helpers' levels; faster regrowth
+// matters least while the farmer is what limits the harvest.
+float weightOf(const Purchase& p) {
+    if (p.at == Purchase::At::Shop) return 0.8f;
+    switch (static_cast<FarmUpgradeType>(p.index)) {
+    case FarmUpgradeType::Player:
+    case FarmUpgradeType::PlayerCapacity:
+        return 0.6f;
+    case FarmUpgradeType::ProductPrice:
+        return 0.8f;
+    case FarmUpgradeType::GrowthSpeed:
+        return 1.5f;
+    default:
+        return 1.0f;
+    }
+}
+
+const Autoplay::FarmSnapshot::Zone* offeredZone(const Autoplay::FarmSnapshot& farm) {
+    return farm.zones.empty() ? nullptr : &farm.zones.front();
+}
+
+std::optional<engine::vec3> stationOf(const Autoplay::FarmSnapshot& farm, Purchase::At at) {
+    return at == Purchase::At::Shop ? farm.shop : farm.upgradeStation;
+}
+
+} // namespace
+
+bool Autoplay::savingForHire(const FarmSnapshot& farm) {
+    for (const Purchase& p : farm.forSale)
+        if (isHire(p) && static_cast<float>(p.price) > farm.balance) return true;
+    return false;
+}
+
+std::optional<Autoplay::Purchase> Autoplay::purchaseToMake(const FarmSnapshot& farm) {
+    for (const Purchase& p : farm.forSale)
+        if (isHire(p) && static_cast<float>(p.price) <= farm.balance) return p;
+    if (savingForHire(farm)) return std::nullopt;
+    const auto* zone = offeredZone(farm);
+    std::optional<Purchase> best;
+    float bestCost = std::numeric_limits<float>::max();
+    for (const Purchase& p : farm.forSale) {
+        if (static_cast<float>(p.price) > farm.balance || p.price < 0) continue;
+        if (zone && static_cast<float>(p.price) > kCheapBesideZone * static_cast<float>(zone->remaining))
+            continue;
+        const float cost = static_cast<float>(p.price) * weightOf(p);
+        if (cost < bestCost) bestCost = cost, best = p;
+    }
+    return best;
+}
+
+std::optional<Autoplay::Goal> Autoplay::payIntoZone(const FarmSnapshot& farm) {
+    if (farm.balance < 1.0f) return std::nullopt;
+    // Once in a zone, pay until the money or the zone runs out: stepping off cuts the pass.
+    if (farm.current == Errand::Spend)
+        for (const auto& zone : farm.zones)
+            if (flatDistance(zone.point, farm.farmer) < kInZone) return Goal{Errand::Spend, zone.point, true};
+    if (savingForHire(farm)) return std::nullopt;
+    if (const auto hire = purchaseToMake(farm); hire && isHire(*hire)) return std::nullopt;
+    const auto* zone = offeredZone(farm);
+    if (!zone || zone->remaining <= 0) return std::nullopt;
+    const float rest = static_cast<float>(zone->remaining);
+    if (farm.balance < rest && farm.balance < kUsefulPartOfZone * rest) return std::nullopt;
+    return Goal{Errand::Spend, zone->point, true};
+}
+
+std::optional<Autoplay::Goal> Autoplay::visitStation(const FarmSnapshot& farm) {
+    const std::optional<Purchase> p = purchaseToMake(farm);
+    if (!p) return std::nullopt;
+    const std::optional<engine::vec3> at = stationOf(farm, p->at);
+    if (!at) return std::nullopt;
+    if (farm.visitOver && flatDistance(*at, farm.farmer) < kInZone) return std::nullopt;
+    return Goal{Errand::Spend, *at, true};
+}
+
+std::optional<Autoplay::Purchase> Autoplay::buttonToPress(const FarmSnapshot& farm) {
+    const std::optional<Purchase> p = purchaseToMake(farm);
+    if (!p) return std::nullopt;
+    if (p->at == Purchase::At::UpgradeStation && farm.upgradeMenuOpen) return p;
+    if (p->at == Purchase::At::Shop && farm.shopMenuOpen) return p;
+    return std::nullopt;
+}
+
+std::optional<Autoplay::Goal> Autoplay::SpendLikeAPlayer::spend(const FarmSnapshot& farm) const {
+    if (auto goal = payIntoZone(farm)) return goal;
+    return visitStation(farm);
+}
+
+Autoplay::Autoplay() : spending_(std::make_unique<SpendLikeAPlayer>()) {
 }
 
 void Autoplay::setSpendingPolicy(std::unique_ptr<SpendingPolicy> policy) {

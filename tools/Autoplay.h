@@ -4,7 +4,10 @@
 // wants, to the output area with a full stack, to the warehouse circle while it has stock,
 // to the nearest ripe plot (a plot that has waited long counts as nearer, so no corner of the
 // field starves), and to the output area with what is left. It pushes the joystick
-// the way a player would; on a station it stands still and lets it work.
+// the way a player would; on a station it stands still and lets it work. Its spending, by
+// default, is a sensible player's: a helper as soon as one can be hired, the offered unlock
+// zone once the balance covers a useful part of it, and in between the upgrades and
+// equipment that are cheap beside that zone, bought by pressing the menus' buttons.
 #pragma once
 
 #include "engine/Math.h"
@@ -28,6 +31,16 @@ class Autoplay {
 public:
     enum class Errand { None, Harvest, Load, Sell, Collect, Spend };
 
+    // One purchase at a station, as its menu's button makes it: the upgrade kind (the
+    // upgrade station) or the equipment's number 1 to 3 (the shop), and the price now.
+    struct Purchase {
+        enum class At { UpgradeStation, Shop };
+        At at = At::UpgradeStation;
+        int index = 0;
+        int price = 0;
+        bool operator==(const Purchase&) const = default;
+    };
+
     // What the errands look at, read from the farm once per frame.
     struct FarmSnapshot {
         engine::vec3 farmer{0};
@@ -50,6 +63,22 @@ public:
         // Seconds each ripe plot has waited since the autoplay saw it ripen, beside ripePlots;
         // empty when unknown (every plot then counts as just ripened).
         std::vector<float> ripeFor;
+
+        // Unlock zones on offer and not yet paid, in the farm's order.
+        struct Zone {
+            engine::vec3 point{0};
+            int remaining = 0;
+            int price = 0;
+        };
+        std::vector<Zone> zones;
+        std::optional<engine::vec3> upgradeStation;
+        std::optional<engine::vec3> shop;
+        std::vector<Purchase> forSale; // what the two stations sell now; a hire once it may be made
+        bool upgradeMenuOpen = false;
+        bool shopMenuOpen = false;
+        // The farmer stands on a station whose menu opened and closed during this visit: it
+        // opens again only after the farmer steps off.
+        bool visitOver = false;
     };
 
     // Where an errand goes. On a station the farmer stops at the point and waits.
@@ -61,15 +90,36 @@ public:
 
     // What the autoplay does with the money it holds: walk to an unlock zone or the upgrade
     // station, say. It is asked every frame right after the notes are collected, before any
-    // work; a goal it gives is followed like any errand, under Errand::Spend. The default
-    // spends nothing, so the autoplay only earns.
+    // work; a goal it gives is followed like any errand, under Errand::Spend. This base spends
+    // nothing, for runs that only earn; the autoplay starts with SpendLikeAPlayer.
     class SpendingPolicy {
     public:
         virtual ~SpendingPolicy() = default;
         virtual std::optional<Goal> spend(const FarmSnapshot& farm) const;
     };
 
+    // Spends as a player would (see the top of this file).
+    class SpendLikeAPlayer : public SpendingPolicy {
+    public:
+        std::optional<Goal> spend(const FarmSnapshot& farm) const override;
+    };
+
     using ErrandRule = std::optional<Goal> (*)(const FarmSnapshot&);
+
+    // The spending rules, each on its own. The purchase worth making now: a hire whenever one
+    // may be made (and nothing else until it is affordable), else the cheapest upgrade or
+    // equipment, capacity and speed counting cheaper, among those the balance covers and that
+    // cost at most a share of the offered zone's remaining price.
+    static std::optional<Purchase> purchaseToMake(const FarmSnapshot& farm);
+    // A hire may be made but the balance does not cover it yet.
+    static bool savingForHire(const FarmSnapshot& farm);
+    // To the first offered zone when the balance covers its rest or a useful part of it; once
+    // in it, stay while there is money to pay in.
+    static std::optional<Goal> payIntoZone(const FarmSnapshot& farm);
+    // To the station that sells the purchase to make, unless this visit of it is over.
+    static std::optional<Goal> visitStation(const FarmSnapshot& farm);
+    // With a menu open: the button to press, or none, when the menu is to be closed.
+    static std::optional<Purchase> buttonToPress(const FarmSnapshot& farm);
 
     // The errands, each on its own: a goal when it applies to the farm as it stands.
     static std::optional<Goal> collectNotes(const FarmSnapshot& farm);
@@ -90,7 +140,7 @@ public:
     std::optional<Goal> choose(const FarmSnapshot& farm) const;
     static FarmSnapshot snapshotOf(engine::World& world, FarmManager& farm, Player& farmer, Errand current);
 
-    // Null puts back the policy that spends nothing.
+    // Null puts in the policy that spends nothing.
     void setSpendingPolicy(std::unique_ptr<SpendingPolicy> policy);
 
     // The stick deflection that walks a farmer with the given camera heading along a

@@ -3,6 +3,7 @@
 // joystick: it keeps harvesting, visits every plot, and is not caught out by a plot that
 // ripens under the farmer.
 #include "tools/Autoplay.h"
+#include "core/GameTypes.h"
 #include "core/RunStatistics.h"
 #include "economy/MoneyManager.h"
 #include "farm/FarmManager.h"
@@ -224,7 +225,8 @@ TEST(AutoplayErrands, NotesFirstThenTheSpendingPolicyThenTheWork) {
              s.carried = 1, s.yardStock = 2, s.ripePlots = {{3, 0, 3}};
          },
          false, Errand::Harvest},
-        {"the default policy spends nothing", [](Snapshot& s) { s.balance = 1e6f; }, false, std::nullopt},
+        {"the earning-only policy spends nothing", [](Snapshot& s) { s.balance = 1e6f; }, false,
+         std::nullopt},
         {"a policy spends before the work", [](Snapshot& s) { s.balance = 150, s.yardStock = 25; }, true,
          Errand::Spend},
         {"but after the notes", [](Snapshot& s) { s.balance = 150, s.notes = 1, s.notesSettled = true; },
@@ -235,7 +237,10 @@ TEST(AutoplayErrands, NotesFirstThenTheSpendingPolicyThenTheWork) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Autoplay autoplay;
-        if (c.spender) autoplay.setSpendingPolicy(std::make_unique<SpendAt>());
+        if (c.spender)
+            autoplay.setSpendingPolicy(std::make_unique<SpendAt>());
+        else
+            autoplay.setSpendingPolicy(nullptr);
         Snapshot s = quietFarm();
         c.farm(s);
         const std::optional<Goal> goal = autoplay.choose(s);
@@ -243,6 +248,187 @@ TEST(AutoplayErrands, NotesFirstThenTheSpendingPolicyThenTheWork) {
         if (goal) {
             EXPECT_EQ(goal->errand, *c.errand);
         }
+    }
+}
+
+using Purchase = Autoplay::Purchase;
+using At = Purchase::At;
+
+const vec3 kZone{0, 0, 8};
+const vec3 kUpgrades{4, 0, -10};
+const vec3 kShop{-4, 0, -10};
+
+constexpr int kSpeed = static_cast<int>(FarmUpgradeType::Player);
+constexpr int kCapacity = static_cast<int>(FarmUpgradeType::PlayerCapacity);
+constexpr int kGrowth = static_cast<int>(FarmUpgradeType::GrowthSpeed);
+constexpr int kHire = static_cast<int>(FarmUpgradeType::UnlockHelper);
+
+// The quiet farm with both stations and a zone of 300 on offer, 300 still to pay.
+Snapshot spendingFarm() {
+    Snapshot s = quietFarm();
+    s.zones = {{kZone, 300, 300}};
+    s.upgradeStation = kUpgrades;
+    s.shop = kShop;
+    return s;
+}
+
+struct SpendCase {
+    const char* what;
+    std::function<void(Snapshot&)> farm;
+    std::optional<Purchase> purchase; // the purchase to make
+    std::optional<vec3> goal;         // where the spending policy walks
+};
+
+TEST(AutoplaySpending, HiresFirstThenTheZoneThenWhatIsCheapBesideIt) {
+    const SpendCase cases[] = {
+        {"nothing for sale, too little for the zone", [](Snapshot& s) { s.balance = 60; }, std::nullopt,
+         std::nullopt},
+        {"a third of the zone's rest is worth the walk", [](Snapshot& s) { s.balance = 100; }, std::nullopt,
+         kZone},
+        {"less than a third is not",
+         [](Snapshot& s) {
+             s.zones = {{kZone, 120, 300}};
+             s.balance = 30;
+         },
+         std::nullopt, std::nullopt},
+        {"the whole rest of a small zone",
+         [](Snapshot& s) {
+             s.zones = {{kZone, 20, 300}};
+             s.balance = 20;
+         },
+         std::nullopt, kZone},
+        {"an upgrade the balance covers, cheap beside the zone",
+         [](Snapshot& s) {
+             s.balance = 60;
+             s.forSale = {{At::UpgradeStation, kSpeed, 50}};
+         },
+         Purchase{At::UpgradeStation, kSpeed, 50}, kUpgrades},
+        {"an upgrade dear beside the zone waits for it",
+         [](Snapshot& s) {
+             s.balance = 200;
+             s.forSale = {{At::UpgradeStation, kSpeed, 190}};
+         },
+         std::nullopt, kZone},
+        {"an upgrade the balance does not cover",
+         [](Snapshot& s) {
+             s.balance = 40;
+             s.forSale = {{At::UpgradeStation, kSpeed, 50}};
+         },
+         std::nullopt, std::nullopt},
+        {"with every zone paid, whatever the balance covers",
+         [](Snapshot& s) {
+             s.zones.clear();
+             s.balance = 5000;
+             s.forSale = {{At::Shop, 3, 4000}};
+         },
+         Purchase{At::Shop, 3, 4000}, kShop},
+        {"capacity before a cheaper regrowth",
+         [](Snapshot& s) {
+             s.balance = 80;
+             s.forSale = {{At::UpgradeStation, kGrowth, 40}, {At::UpgradeStation, kCapacity, 55}};
+         },
+         Purchase{At::UpgradeStation, kCapacity, 55}, kUpgrades},
+        {"equipment at the shop",
+         [](Snapshot& s) {
+             s.balance = 80;
+             s.forSale = {{At::UpgradeStation, kSpeed, 150}, {At::Shop, 1, 70}};
+         },
+         Purchase{At::Shop, 1, 70}, kShop},
+        {"a hire beats the zone and every upgrade",
+         [](Snapshot& s) {
+             s.balance = 250;
+             s.forSale = {{At::UpgradeStation, kSpeed, 20}, {At::UpgradeStation, kHire, 200}};
+         },
+         Purchase{At::UpgradeStation, kHire, 200}, kUpgrades},
+        {"saving for a hire spends on nothing else",
+         [](Snapshot& s) {
+             s.balance = 150;
+             s.forSale = {{At::UpgradeStation, kSpeed, 20}, {At::UpgradeStation, kHire, 200}};
+         },
+         std::nullopt, std::nullopt},
+        {"in the zone, paying on with little money",
+         [](Snapshot& s) {
+             s.balance = 12;
+             s.farmer = kZone + vec3(0.3f, 0, 0);
+             s.current = Errand::Spend;
+         },
+         std::nullopt, kZone},
+        {"in the zone with nothing left to pay",
+         [](Snapshot& s) {
+             s.balance = 0.5f;
+             s.farmer = kZone;
+             s.current = Errand::Spend;
+         },
+         std::nullopt, std::nullopt},
+        {"passing through the zone on another errand",
+         [](Snapshot& s) {
+             s.balance = 12;
+             s.farmer = kZone;
+             s.current = Errand::Harvest;
+         },
+         std::nullopt, std::nullopt},
+        {"on the station whose menu has closed: step off",
+         [](Snapshot& s) {
+             s.balance = 60;
+             s.forSale = {{At::UpgradeStation, kSpeed, 50}};
+             s.farmer = kUpgrades;
+             s.visitOver = true;
+         },
+         Purchase{At::UpgradeStation, kSpeed, 50}, std::nullopt},
+        {"a farm without the station that sells it",
+         [](Snapshot& s) {
+             s.balance = 60;
+             s.forSale = {{At::Shop, 1, 50}};
+             s.shop.reset();
+         },
+         Purchase{At::Shop, 1, 50}, std::nullopt},
+    };
+    const Autoplay::SpendLikeAPlayer policy;
+    for (const SpendCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Snapshot s = spendingFarm();
+        c.farm(s);
+        EXPECT_EQ(Autoplay::purchaseToMake(s), c.purchase);
+        const std::optional<Goal> goal = policy.spend(s);
+        ASSERT_EQ(goal.has_value(), c.goal.has_value());
+        if (!goal) continue;
+        EXPECT_EQ(goal->errand, Errand::Spend);
+        EXPECT_TRUE(goal->station);
+        EXPECT_NEAR(glm::length(goal->point - *c.goal), 0.0f, 1e-5f);
+    }
+}
+
+TEST(AutoplaySpending, PressesTheButtonOfTheOpenMenuThatSellsThePurchase) {
+    struct Case {
+        const char* what;
+        std::function<void(Snapshot&)> farm;
+        std::optional<Purchase> press; // none: close the menu
+    };
+    const Purchase speed{At::UpgradeStation, kSpeed, 50};
+    const Case cases[] = {
+        {"the upgrade menu open", [](Snapshot& s) { s.upgradeMenuOpen = true; }, speed},
+        {"no menu open", [](Snapshot&) {}, std::nullopt},
+        {"the shop's menu open for an upgrade", [](Snapshot& s) { s.shopMenuOpen = true; }, std::nullopt},
+        {"the next one dear beside the zone",
+         [](Snapshot& s) {
+             s.upgradeMenuOpen = true;
+             s.zones = {{kZone, 80, 300}};
+         },
+         std::nullopt},
+        {"nothing left that the balance covers",
+         [](Snapshot& s) {
+             s.upgradeMenuOpen = true;
+             s.balance = 10;
+         },
+         std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Snapshot s = spendingFarm();
+        s.balance = 60;
+        s.forSale = {speed};
+        c.farm(s);
+        EXPECT_EQ(Autoplay::buttonToPress(s), c.press);
     }
 }
 
