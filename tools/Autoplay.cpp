@@ -135,7 +135,7 @@ using Purchase = Autoplay::Purchase;
 // A third of a zone's rest is worth the walk; less would send the farmer back and forth.
 constexpr float kUsefulPartOfZone = 1.0f / 3.0f;
 // An upgrade that costs more than this share of the zone on offer waits for the zone.
-constexpr float kCheapBesideZone = 0.6f;
+constexpr float kCheapBesideZone = 0.2f;
 // Where the farmer counts as standing in a zone it pays into.
 constexpr float kInZone = 1.0f;
 

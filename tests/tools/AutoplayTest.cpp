@@ -331,9 +331,9 @@ TEST(AutoplaySpending, HiresFirstThenTheZoneThenWhatIsCheapBesideIt) {
         {"equipment at the shop",
          [](Snapshot& s) {
              s.balance = 80;
-             s.forSale = {{At::UpgradeStation, kSpeed, 150}, {At::Shop, 1, 70}};
+             s.forSale = {{At::UpgradeStation, kSpeed, 150}, {At::Shop, 1, 45}};
          },
-         Purchase{At::Shop, 1, 70}, kShop},
+         Purchase{At::Shop, 1, 45}, kShop},
         {"a hire beats the zone and every upgrade",
          [](Snapshot& s) {
              s.balance = 250;
@@ -435,7 +435,9 @@ TEST(AutoplaySpending, PressesTheButtonOfTheOpenMenuThatSellsThePurchase) {
 TEST(AutoplayField, PlaysTheWholeRoadOfTheWheatFarm) {
     testing::HeadlessWorld w;
     w.open("GameScene");
+    // Only earning, so the field stays the one it starts with.
     Autoplay autoplay;
+    autoplay.setSpendingPolicy(nullptr);
     auto& farm = w.get<FarmManager>("/WheatFarm");
     auto& money = w.get<MoneyManager>("/GameManager");
     const float start = money.currentMoney;
@@ -450,7 +452,11 @@ TEST(AutoplayField, PlaysTheWholeRoadOfTheWheatFarm) {
         errands.insert(autoplay.errand());
         w.frames(1);
     }
-    EXPECT_EQ(visited.size(), farm.allFields.size()) << "every plot of the field was harvested";
+    std::size_t onOffer = 0;
+    for (auto& plot : farm.allFields)
+        if (plot->object().isActiveInTree()) ++onOffer;
+    EXPECT_GE(onOffer, 16u);
+    EXPECT_EQ(visited.size(), onOffer) << "every plot of the field was harvested";
     for (Autoplay::Errand e : {Autoplay::Errand::Harvest, Autoplay::Errand::Load, Autoplay::Errand::Sell,
                                Autoplay::Errand::Collect})
         EXPECT_TRUE(errands.count(e)) << "errand " << static_cast<int>(e);
