@@ -104,11 +104,12 @@ IntKey currentFarm(const std::string& farmkey) {
 IntKey unlockedFarm(const std::string& unlockedfarmkey) {
     return farmIndex(unlockedfarmkey);
 }
+// Any whole number reads as itself: an area leaves a state it does not know as the scene has it.
 IntKey unlockState(const std::string& objKey) {
-    return {objKey, 0, 0, 2, OutOfRange::Default};
+    return {objKey, 0};
 }
 IntKey unlockRemain(const std::string& objKey, int fullPrice) {
-    return {objKey + "remain", fullPrice, 0, kMost, OutOfRange::Default};
+    return {objKey + "remain", fullPrice, 0, std::max(fullPrice, 0), OutOfRange::Default};
 }
 IntKey upgradeLevel(const std::string& key) {
     return count(key);

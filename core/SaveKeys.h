@@ -58,7 +58,8 @@ IntKey collectedDay();
 // farm controllers ("keycurrentfarm", "keyunlockedfarm").
 IntKey currentFarm(const std::string& farmkey);
 IntKey unlockedFarm(const std::string& unlockedfarmkey);
-// An unlock area's state (0 not offered, 1 offered, 2 paid) and the price it still asks.
+// An unlock area's state (0 not offered, 1 offered, 2 paid; any other number is kept as read)
+// and the price it still asks, from 0 to the full price.
 IntKey unlockState(const std::string& objKey);
 IntKey unlockRemain(const std::string& objKey, int fullPrice);
 // A farm's upgrade level under UpgradeRoom::GetKey; for the two hires, above 0 means hired.

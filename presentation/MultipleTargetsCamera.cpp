@@ -124,6 +124,33 @@ engine::Sequence MultipleTargetsCamera::ZoomTo(engine::Ref<engine::SceneObject> 
     isCamZooming = false;
 }
 
+engine::Sequence MultipleTargetsCamera::ZoomToDouble(engine::Ref<engine::SceneObject> firstObj,
+                                                     engine::Ref<engine::SceneObject> secondObj,
+                                                     float delayTime) {
+    co_await engine::waitSeconds(delayTime);
+    // The farmer in play: the one followed now, else the first tagged one (every farm shown
+    // once keeps its farmer).
+    engine::Ref<engine::Transform> farmer = targets.empty() ? nullptr : targets.front();
+    if (!farmerOf(farmer))
+        if (engine::SceneObject* p = world().findByTag("Player"))
+            farmer = engine::Ref<engine::Transform>(p->transform());
+    if (Player* p = farmerOf(farmer)) p->isZooming = true;
+    smoothTime = 0.4f;
+    targets.clear();
+    if (firstObj) targets.emplace_back(firstObj->transform());
+    co_await engine::waitFor(startSequence(ViewSizeTo(initalAmount)));
+    co_await engine::waitSeconds(1.0);
+    targets.clear();
+    if (secondObj) targets.emplace_back(secondObj->transform());
+    co_await engine::waitSeconds(2.0);
+    targets.clear();
+    if (farmer) targets.push_back(farmer);
+    co_await engine::waitFor(startSequence(ViewSizeTo(initalAmount)));
+    // The follow then snaps to the farmer until another tour changes it.
+    smoothTime = 0.0f;
+    if (Player* p = farmerOf(farmer)) p->isZooming = false;
+}
+
 engine::Sequence
 MultipleTargetsCamera::UpgradeZoomTo(std::vector<std::vector<engine::Ref<engine::Transform>>> groups,
                                      TourArrival arrived) {

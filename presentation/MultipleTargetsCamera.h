@@ -39,6 +39,9 @@ public:
     // Tours, made here and started by the caller on itself (or on the rig).
     engine::Sequence ZoomTo(engine::Ref<engine::SceneObject> zoomObject, float delayTime, float waitTime,
                             bool forBigMap);
+    // A look at two objects in turn, then back to the farmer; it runs beside other tours.
+    engine::Sequence ZoomToDouble(engine::Ref<engine::SceneObject> firstObj,
+                                  engine::Ref<engine::SceneObject> secondObj, float delayTime);
     // The upgrade tour calls `arrived` with each group's first transform as the rig reaches it.
     using TourArrival = std::function<void(engine::Transform&)>;
     engine::Sequence UpgradeZoomTo(std::vector<std::vector<engine::Ref<engine::Transform>>> groups,

@@ -552,6 +552,7 @@ public:
         Fields top(doc, "");
         c_.title_ = top.text("title");
         c_.ringFill_ = top.text("ringFill");
+        c_.ringFull_ = static_cast<float>(top.number("ringFull", 1.0, 1e-6, 1e9));
         top.done();
     }
 

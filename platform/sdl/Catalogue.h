@@ -111,6 +111,8 @@ public:
     const std::string& windowTitle() const { return title_; }
     // The renderer parameter that says how much of a ring is filled.
     const std::string& ringFillParameter() const { return ringFill_; }
+    // The parameter's value for a whole ring (1 when absent): a ring shows value / ringFull of a turn.
+    float ringFull() const { return ringFull_; }
 
     // The texture's width in texels.
     static constexpr int kTableWidth = 256;
@@ -125,6 +127,7 @@ private:
     std::vector<PoseRecipe> poses_;
     std::map<std::string, SoundRecipe> sounds_;
     std::string title_, ringFill_;
+    float ringFull_ = 1.0f;
 
     friend class CatalogueReader;
 };

@@ -87,7 +87,8 @@ struct Walker {
         }
         const auto kind = static_cast<std::size_t>(r.mesh);
         if (r.mesh == Primitive::Ring) {
-            const float arc = r.getFloat(catalogue.ringFillParameter(), 1.0f);
+            const float full = catalogue.ringFull();
+            const float arc = r.getFloat(catalogue.ringFillParameter(), full) / full;
             m.params.x = std::isfinite(arc) ? std::clamp(arc, 0.0f, 1.0f) : 1.0f;
         }
         if (r.mesh == Primitive::Capsule) {

@@ -72,7 +72,7 @@ TEST_F(DrawList, TheProjectionAgreesWithTheEngineCamera) {
 }
 
 TEST_F(DrawList, EachRendererLandsInItsListWithItsShape) {
-    w.get<engine::MeshRenderer>("/Ring").setFloat(testing::shippedCatalogue().ringFillParameter(), 0.25f);
+    w.get<engine::MeshRenderer>("/Ring").setFloat(testing::shippedCatalogue().ringFillParameter(), 90.0f);
     const CameraView view = CameraView::of(*engine::Camera::main(w.world()), 540, 960);
     platform::SceneDrawList list;
     platform::PlayTracker plays;
@@ -82,7 +82,7 @@ TEST_F(DrawList, EachRendererLandsInItsListWithItsShape) {
     EXPECT_LT(list.groundPlanes[0].model[3].y, list.groundPlanes[1].model[3].y)
         << "lowest ground cover first";
     ASSERT_EQ(list.groundRings.size(), 1u);
-    EXPECT_FLOAT_EQ(list.groundRings[0].params.x, 0.25f) << "the ring's fill";
+    EXPECT_FLOAT_EQ(list.groundRings[0].params.x, 0.25f) << "a ring's fill is in degrees: 90 is a quarter";
 
     const auto& capsules = list.solid[static_cast<std::size_t>(Primitive::Capsule)];
     ASSERT_EQ(capsules.size(), 1u);
