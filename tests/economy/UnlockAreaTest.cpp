@@ -327,6 +327,10 @@ TEST_P(UnlockLoad, TheSavedStateDecidesWhatShows) {
     EXPECT_EQ(active("Area2"), c.zoneShown);
     EXPECT_EQ(active("Field2"), c.fieldShown);
     EXPECT_EQ(zone.currentUnlockCost, c.price);
+    if (c.zoneShown) {
+        EXPECT_EQ(label(zone), std::to_string(c.price));
+        EXPECT_FLOAT_EQ(arc(zone), static_cast<float>(c.price * 360 / 500)) << "whole degrees, cut down";
+    }
     int lines = 0;
     for (const auto& l : w.log().lines)
         if (l.text.find("TestArea2") != std::string::npos) ++lines;
