@@ -345,7 +345,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LoadCase{"NeverOffered", {}, false, false, 500, nullptr},
                       LoadCase{"StateZero", {{"TestArea2", 0}}, false, false, 500, nullptr},
                       LoadCase{
-                          "Offered", {{"TestArea2", 1}, {"TestArea2remain", 120}}, true, false, 120, nullptr},
+                          "Offered", {{"TestArea2", 1}, {"TestArea2remain", 130}}, true, false, 130, nullptr},
                       LoadCase{"OfferedNothingPaid", {{"TestArea2", 1}}, true, false, 500, nullptr},
                       LoadCase{"Paid", {{"TestArea2", 2}}, false, true, 500, nullptr},
                       LoadCase{"UnknownState", {{"TestArea2", 7}}, true, true, 500, nullptr},
