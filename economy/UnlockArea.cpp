@@ -9,6 +9,7 @@
 
 #include "core/DataManager.h"
 #include "core/GameManager.h"
+#include "core/RunStatistics.h"
 #include "core/SaveKeys.h"
 #include "core/SoundManager.h"
 #include "economy/MoneyManager.h"
@@ -286,6 +287,7 @@ engine::Sequence UnlockArea::DeductMoneyCoro(int target) {
 void UnlockArea::FullPaid() {
     if (isPaidAll) return;
     isPaidAll = true;
+    RunStatistics::of(world()).areaUnlocked();
     if (SoundManager* sound = SoundManager::instance.get()) {
         sound->PlayUnlockSound();
         sound->PlayVibration_Light();

@@ -4,6 +4,7 @@
 // the shed and Area2 (500), which offers the zone that opens the next farm (200).
 #include "economy/UnlockArea.h"
 #include "core/GameManager.h"
+#include "core/RunStatistics.h"
 #include "core/SaveKeys.h"
 #include "economy/MoneyManager.h"
 #include "engine/Camera.h"
@@ -106,6 +107,7 @@ TEST_F(UnlockZones, APaidZoneRevealsWhatItGuardsAndOffersTheNext) {
     EXPECT_EQ(saved("TestArea1"), 2);
     EXPECT_EQ(w.prefs().pendingChanges(), 0u) << "paid is flushed at once";
     EXPECT_EQ(unlocked, 1);
+    EXPECT_EQ(RunStatistics::of(w.world()).unlocks(), 1) << "the run's summary counts it";
     EXPECT_FALSE(active("Area1")) << "the zone is gone";
     EXPECT_TRUE(active("Area2")) << "the next zone is offered";
     EXPECT_EQ(saved("TestArea2"), 1);
