@@ -8,6 +8,8 @@
 #include "economy/OfflineMoneyRedDotChecker.h"
 #include "economy/ShopRoom.h"
 #include "economy/UnlockArea.h"
+#include "economy/UpgradeManager.h"
+#include "economy/UpgradeRedDotChecker.h"
 #include "economy/UpgradeRoom.h"
 #include "engine/ComponentRegistry.h"
 
@@ -16,8 +18,19 @@ namespace farmstead {
 void registerEconomyComponents(engine::ComponentRegistry& r) {
     r.add<OfflineMoneyRedDotChecker>("OfflineMoneyRedDotChecker");
     r.add<UnlockArea>("UnlockArea");
-    r.add<UpgradeRoom>("UpgradeRoom");
-    r.add<ShopRoom>("ShopRoom");
+    r.add<UpgradeRoom>("UpgradeRoom")
+        .method("BtnPurchasePressed", &UpgradeRoom::BtnPurchasePressed)
+        .method("CloseUpgradeMenu", &UpgradeRoom::CloseUpgradeMenu)
+        .method("ShowUpgradeMenu", &UpgradeRoom::ShowUpgradeMenu)
+        .method("PanToPlayer", &UpgradeRoom::PanToPlayer);
+    r.add<UpgradeRedDotChecker>("UpgradeRedDotChecker")
+        .method("UpgradeMenuUpgraded", &UpgradeRedDotChecker::UpgradeMenuUpgraded);
+    r.add<UpgradeManager>("UpgradeManager").method("AddGlowEffect", &UpgradeManager::AddGlowEffect);
+    r.add<ShopRoom>("ShopRoom")
+        .method("BtnPurchasePressed", &ShopRoom::BtnPurchasePressed)
+        .method("BtnSelectPressed", &ShopRoom::BtnSelectPressed)
+        .method("CloseShopMenu", &ShopRoom::CloseShopMenu)
+        .method("ShowShopMenu", &ShopRoom::ShowShopMenu);
     r.add<EquipmentOnOffDetector>("EquipmentOnOffDetector");
     r.add<CoinsToBalance>("CoinsToBalance");
     r.add<MoneyManager>("MoneyManager")

@@ -77,6 +77,10 @@ public:
     void itemUpgraded(const std::string& item, const std::string& where, int level) {
         send("item_upgraded", {{"item", item}, {"where", where}, {"level", level}});
     }
+    // With the kind of upgrade the item went through.
+    void itemUpgraded(const std::string& item, const std::string& where, int level, const std::string& type) {
+        send("item_upgraded", {{"item", item}, {"where", where}, {"level", level}, {"type", type}});
+    }
     void missionStart(const std::string& name) { send("mission_start", {{"name", name}}); }
     void missionComplete(const std::string& name) { send("mission_complete", {{"name", name}}); }
 
