@@ -134,7 +134,9 @@ int ShopRoom::CheckUnlockedEquipmentLv(const std::string& key, int equipNum) con
 }
 
 int ShopRoom::CheckSelectedEquipmentLv(const std::string& key) const {
-    return SaveKeys::read(world(), SaveKeys::equipmentSelected(key));
+    // A damaged save that names a piece never bought selects nothing, so no piece comes free.
+    const int selected = SaveKeys::read(world(), SaveKeys::equipmentSelected(key));
+    return selected == 0 || CheckUnlockedEquipmentLv(key, selected) == 1 ? selected : 0;
 }
 
 void ShopRoom::SetUnlockedEquipmentLv(const std::string& key, int equipNum, int level) {

@@ -75,7 +75,8 @@ public:
     std::string GetKey() const { return shopkey + productionTypeName(productionType); }
     // 1 when that equipment is owned, 0 when absent; any other stored value reads as 0.
     int CheckUnlockedEquipmentLv(const std::string& key, int equipNum) const;
-    // The selected equipment, 0 when absent; a stored number outside 0 to 3 reads as 0.
+    // The selected equipment, 0 when absent; a stored number outside 0 to 3, or one naming a
+    // piece not owned, reads as 0.
     int CheckSelectedEquipmentLv(const std::string& key) const;
     void SetUnlockedEquipmentLv(const std::string& key, int equipNum, int level);
     void SetSelectedEquipmentLv(const std::string& key, int level);
