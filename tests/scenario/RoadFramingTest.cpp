@@ -1,8 +1,11 @@
 // What a player sees of a farm's road on every window shape: the warehouse, the output area,
-// the line of trucks, the robot arm, the money pile and their labels lie inside the view and
+// the line of trucks, the robot arm, the money pile, the upgrade station and the equipment shop
+// and their labels lie inside the view and
 // off every interface element, at the start, with the farmer at each point of the road, and
 // through a minute of autoplay. Screen positions come from the scene through the camera and
 // the canvas fit, never from pixels.
+#include "economy/ShopRoom.h"
+#include "economy/UpgradeRoom.h"
 #include "farm/FarmManager.h"
 #include "farm/Production.h"
 #include "player/Player.h"
@@ -138,6 +141,8 @@ public:
             station("output area", farm_.productOut->object());
             if (farm_.productOut->moneyZone) station("money pile", farm_.productOut->moneyZone->object());
         }
+        if (farm_.upgradeRoom) station("upgrade station", farm_.upgradeRoom->object());
+        if (farm_.shopRoom) station("equipment shop", farm_.shopRoom->object());
         for (auto* arm : farm_.object().findAllInTree<RobotArmControl>()) station("robot arm", arm->object());
         for (auto* line : farm_.object().findAllInTree<TruckManager>()) {
             // The head of the line, where the order is loaded, whether or not a truck is there.
