@@ -8,6 +8,7 @@
 #include "engine/Math.h"
 #include "engine/Ui.h"
 #include "player/FarmerVolume.h"
+#include "selling/StationContact.h"
 
 #include <string>
 
@@ -29,13 +30,8 @@ inline void show(engine::SceneObject* o, bool shown) {
     if (o) o->setActive(shown);
 }
 
-template <class Station>
-void farmerEnters(Station& s, const engine::Volume& other) {
-    if (!isFarmerSolidVolume(other, s.playerObj.get()) || s.farmerVolumesInside++ > 0) return;
-    s.isInContact = true;
-    s.contactTime = 0.0f;
-    if (s.CircleAni) s.CircleAni->play("GreyAreaOnAni");
-}
+// The farmer steps into the ring as onto any station's circle.
+using station::farmerEnters;
 
 // Each frame: the wait grows until it is long enough.
 template <class Station>
