@@ -7,8 +7,12 @@
 #include "core/GameManager.h"
 #include "core/GameTypes.h"
 #include "economy/MoneyManager.h"
+#include "economy/ShopRoom.h"
+#include "economy/UnlockArea.h"
+#include "economy/UpgradeRoom.h"
 #include "engine/BoxVolume.h"
 #include "engine/Joystick.h"
+#include "engine/Ui.h"
 #include "engine/World.h"
 #include "farm/FarmManager.h"
 #include "farm/Production.h"
@@ -282,6 +286,45 @@ Autoplay::FarmSnapshot Autoplay::snapshotOf(engine::World& world, FarmManager& f
     for (auto& plot : farm.allFields)
         if (plot && plot->isBorn && plot->object().isActiveInTree())
             s.ripePlots.push_back(plot->transform().position());
+    // What there is to spend on.
+    for (auto* zone : farm.object().findAllInTree<UnlockArea>())
+        if (!zone->isPaidAll && zone->currentUnlockCost > 0)
+            s.zones.push_back({standingPoint(*zone), zone->currentUnlockCost, zone->TotalUnlockCost});
+    if (UpgradeRoom* room = farm.upgradeRoom.get(); room && room->object().isActiveInTree()) {
+        s.upgradeStation = standingPoint(*room);
+        s.upgradeMenuOpen = room->isMenuShow;
+        const auto level = [&](FarmUpgradeType kind) { return room->CheckUpgradeLv(room->GetKey(kind)); };
+        const auto sell = [&](FarmUpgradeType kind, int price) {
+            s.forSale.push_back({Purchase::At::UpgradeStation, static_cast<int>(kind), price});
+        };
+        const auto upgrade = [&](FarmUpgradeType kind) { sell(kind, room->GetPricefor(kind, level(kind))); };
+        for (FarmUpgradeType kind : {FarmUpgradeType::Player, FarmUpgradeType::PlayerCapacity,
+                                     FarmUpgradeType::ProductPrice, FarmUpgradeType::GrowthSpeed})
+            upgrade(kind);
+        // A station without a required zone hires at once.
+        const auto paid = [](auto& area) { return !area || area->CheckIfCompleted(); };
+        if (level(FarmUpgradeType::UnlockHelper) > 0)
+            upgrade(FarmUpgradeType::Helper);
+        else if (paid(room->helperRequiredUnlock))
+            sell(FarmUpgradeType::UnlockHelper, room->Helper1Price);
+        if (level(FarmUpgradeType::UnlockHelper2) > 0) {
+            upgrade(FarmUpgradeType::Helper2Speed);
+            upgrade(FarmUpgradeType::Helper2Capacity);
+        } else if (paid(room->helper2RequiredUnlock)) {
+            sell(FarmUpgradeType::UnlockHelper2, room->Helper2Price);
+        }
+    }
+    if (ShopRoom* shop = farm.shopRoom.get(); shop && shop->object().isActiveInTree()) {
+        s.shop = standingPoint(*shop);
+        s.shopMenuOpen = shop->isMenuShow;
+        const float prices[] = {shop->FirstEquipmentPrice, shop->SecondEquipmentPrice,
+                                shop->ThirdEquipmentPrice};
+        for (int n = 1; n <= 3; ++n)
+            if (shop->CheckUnlockedEquipmentLv(shop->GetKey(), n) != 1) {
+                s.forSale.push_back({Purchase::At::Shop, n, static_cast<int>(std::ceil(prices[n - 1]))});
+                break;
+            }
+    }
     return s;
 }
 
@@ -299,6 +342,86 @@ void Autoplay::ageRipePlots(FarmSnapshot& farm, double now) {
     ripeSince_ = std::move(seen);
 }
 
+namespace {
+
+// The menu's button for a purchase, as the station's fields name it.
+engine::Button* buttonFor(FarmManager& farm, const Autoplay::Purchase& p) {
+    if (p.at == Autoplay::Purchase::At::Shop) {
+        ShopRoom* shop = farm.shopRoom.get();
+        if (!shop) return nullptr;
+        switch (p.index) {
+        case 1:
+            return shop->FirstEquipmentButton_Buy.get();
+        case 2:
+            return shop->SecondEquipmentButton_Buy.get();
+        case 3:
+            return shop->ThirdEquipmentButton_Buy.get();
+        default:
+            return nullptr;
+        }
+    }
+    UpgradeRoom* room = farm.upgradeRoom.get();
+    if (!room) return nullptr;
+    switch (static_cast<FarmUpgradeType>(p.index)) {
+    case FarmUpgradeType::Player:
+        return room->PlayerSpeedButton.get();
+    case FarmUpgradeType::Helper:
+        return room->HelperSpeedBuyButton.get();
+    case FarmUpgradeType::GrowthSpeed:
+        return room->GrowthSpeedButton.get();
+    case FarmUpgradeType::ProductPrice:
+        return room->ProductPriceButton.get();
+    case FarmUpgradeType::PlayerCapacity:
+        return room->PlayerCapacityButton.get();
+    case FarmUpgradeType::Helper2Speed:
+        return room->Helper2SpeedBuyButton.get();
+    case FarmUpgradeType::Helper2Capacity:
+        return room->Helper2CapacityButton.get();
+    case FarmUpgradeType::UnlockHelper:
+        return room->helperUnlockButton.get();
+    case FarmUpgradeType::UnlockHelper2:
+        return room->helper2UnlockButton.get();
+    }
+    return nullptr;
+}
+
+// The menu's close button: the first button in it whose name says so.
+engine::Button* closeButtonOf(engine::SceneObject* menu) {
+    if (!menu) return nullptr;
+    for (auto* button : menu->findAllInTree<engine::Button>())
+        if (button->object().name.find("Close") != std::string::npos) return button;
+    return nullptr;
+}
+
+} // namespace
+
+bool Autoplay::shopAtMenus(FarmManager& farm, FarmSnapshot& snapshot) {
+    const bool open = snapshot.upgradeMenuOpen || snapshot.shopMenuOpen;
+    // A visit is over once its menu has closed with the farmer still on the ring: it opens
+    // again only after the farmer steps off.
+    const bool onRing = [&] {
+        for (const auto& at : {snapshot.upgradeStation, snapshot.shop})
+            if (at && flatDistance(*at, snapshot.farmer) < 1.0f) return true;
+        return false;
+    }();
+    if (!onRing) visitOver_ = false;
+    if (open) visitOver_ = true;
+    snapshot.visitOver = visitOver_ && !open;
+    if (!open) return false;
+    if (const std::optional<Purchase> p = buttonToPress(snapshot)) {
+        if (engine::Button* button = buttonFor(farm, *p); button && button->press()) return true;
+    }
+    // Nothing more to buy here: close the menu as a player would, or walk off it.
+    engine::SceneObject* menu = snapshot.upgradeMenuOpen
+                                    ? (farm.upgradeRoom ? farm.upgradeRoom->menu.get() : nullptr)
+                                    : (farm.shopRoom ? farm.shopRoom->menu.get() : nullptr);
+    if (engine::Button* close = closeButtonOf(menu); close && close->press()) {
+        snapshot.visitOver = true;
+        return true;
+    }
+    return false;
+}
+
 void Autoplay::drive(engine::World& world) {
     engine::SceneObject* stickObject = world.findByTag("Joystick");
     engine::Joystick* stick = stickObject ? stickObject->getComponent<engine::Joystick>() : nullptr;
@@ -313,6 +436,10 @@ void Autoplay::drive(engine::World& world) {
     }
     FarmSnapshot snapshot = snapshotOf(world, farm, *farmer, errand_);
     ageRipePlots(snapshot, world.time().gameSeconds);
+    if (shopAtMenus(farm, snapshot)) {
+        stick->setDeflection({0, 0});
+        return;
+    }
     const std::optional<Goal> goal = choose(snapshot);
     errand_ = goal ? goal->errand : Errand::None;
     if (!goal || (goal->station && flatDistance(goal->point, snapshot.farmer) < kOnStation)) {

@@ -150,11 +150,15 @@ public:
     Errand errand() const { return errand_; }
 
 private:
+    // With a station's menu open: presses the button of the purchase to make, or the close
+    // button when there is none; true when a button was pressed this frame.
+    bool shopAtMenus(FarmManager& farm, FarmSnapshot& snapshot);
     // When each ripe plot, by its place on the ground, was first seen ripe.
     void ageRipePlots(FarmSnapshot& farm, double now);
 
     std::unique_ptr<SpendingPolicy> spending_;
     Errand errand_ = Errand::None;
+    bool visitOver_ = false;
     std::map<std::pair<long, long>, double> ripeSince_;
 };
 

@@ -160,6 +160,8 @@ TEST_F(UpgradeStation, PurchasesOfAVisitAreAppliedOnceAsTheMenuCloses) {
 }
 
 TEST_F(UpgradeStation, HiringAHelperSwapsItsSectionToItsSpeedRow) {
+    // The zone of the helper's hut is paid, so the helper may be hired.
+    w.prefs().setInt("wheatzone2", 2);
     open();
     setBalance(static_cast<float>(room->Helper1Price));
     room->ShowUpgradeMenu();

@@ -1,10 +1,12 @@
 // What a player sees of a farm's road on every window shape: the warehouse, the output area,
 // the line of trucks, the robot arm, the money pile, the upgrade station and the equipment shop
-// and their labels lie inside the view and
-// off every interface element, at the start, with the farmer at each point of the road, and
-// through a minute of autoplay. Screen positions come from the scene through the camera and
-// the canvas fit, never from pixels.
+// and their labels lie inside the view and off every interface element, at the start, with the
+// farmer at each point of the road, and through a minute of autoplay; the zone offered at the
+// start is whole from there, and every unlock zone, the upgrade ring and the shop ring are whole
+// with the farmer at them. Screen positions come from the scene through the camera and the
+// canvas fit, never from pixels.
 #include "economy/ShopRoom.h"
+#include "economy/UnlockArea.h"
 #include "economy/UpgradeRoom.h"
 #include "farm/FarmManager.h"
 #include "farm/Production.h"
@@ -167,9 +169,35 @@ public:
         return out;
     }
 
+    // The rings the farmer walks into to spend: the unlock zones on offer, the upgrade station
+    // and the shop, each with what it draws and its labels.
+    std::vector<std::pair<SceneObject*, std::vector<Piece>>> rings() const {
+        std::vector<std::pair<SceneObject*, std::vector<Piece>>> out;
+        const auto ring = [&](const std::string& name, SceneObject& o) {
+            if (!o.isActiveInTree()) return;
+            std::vector<Piece> pieces;
+            Piece p{name, {}, nullptr};
+            addDrawn(p.points, o);
+            pieces.push_back(std::move(p));
+            addLabels(pieces, name, o);
+            out.emplace_back(&o, std::move(pieces));
+        };
+        for (auto* zone : farm_.object().findAllInTree<UnlockArea>(true))
+            ring("zone " + zone->object().name, zone->object());
+        for (auto* station : farm_.object().findAllInTree<UpgradeRoom>(true))
+            ring("upgrade station", station->object());
+        for (auto* shop : farm_.object().findAllInTree<ShopRoom>(true)) ring("shop", shop->object());
+        return out;
+    }
+
     // Every piece out of view or under the interface, on one window shape, from where the
     // camera is now.
     std::vector<std::string> faults(const Shape& shape, const std::string& when) {
+        return faults(shape, when, pieces());
+    }
+
+    std::vector<std::string> faults(const Shape& shape, const std::string& when,
+                                    const std::vector<Piece>& checked) {
         std::vector<std::string> found;
         if (!camera_) return {"no main camera"};
         const engine::Screen saved = w_.world().screen();
@@ -195,7 +223,7 @@ public:
         const float pixelsPerUnit = size.y / (2.0f * camera_->viewHalfHeight());
         const std::string where =
             " at " + std::to_string(shape.width) + "x" + std::to_string(shape.height) + " " + when;
-        for (const Piece& piece : pieces()) {
+        for (const Piece& piece : checked) {
             Box box;
             if (piece.label) {
                 const vec3 at = piece.label->transform().position();
@@ -232,9 +260,36 @@ public:
     }
 
     std::vector<std::string> faultsOnEveryShape(const std::string& when) {
+        return faultsOnEveryShape(when, pieces());
+    }
+
+    std::vector<std::string> faultsOnEveryShape(const std::string& when, const std::vector<Piece>& checked) {
         std::vector<std::string> all;
         for (const Shape& s : kShapes)
-            for (std::string& f : faults(s, when)) all.push_back(std::move(f));
+            for (std::string& f : faults(s, when, checked)) all.push_back(std::move(f));
+        return all;
+    }
+
+    // The offered rings, seen from where the camera is now.
+    std::vector<std::string> ringFaultsOnEveryShape(const std::string& when) {
+        std::vector<Piece> all;
+        for (auto& [object, pieces] : rings())
+            for (Piece& p : pieces) all.push_back(std::move(p));
+        return faultsOnEveryShape(when, all);
+    }
+
+    // Each ring with the camera where its follow settles for a farmer standing in it.
+    std::vector<std::string> faultsAtEveryRing() {
+        std::vector<std::string> all;
+        if (!camera_ || !rig_) return {"no camera rig"};
+        const vec3 kept = camera_->transform().position();
+        for (auto& [object, pieces] : rings()) {
+            const vec3 p = object->transform().position();
+            camera_->transform().setPosition(vec3(p.x, 0, p.z) + rig_->offset);
+            for (std::string& f : faultsOnEveryShape("with the farmer in it", pieces))
+                all.push_back(std::move(f));
+        }
+        camera_->transform().setPosition(kept);
         return all;
     }
 
@@ -294,6 +349,8 @@ TEST_P(RoadOnScreen, AtTheStartAlongTheRoadAndThroughAMinuteOfAutoplay) {
 
     const auto start = framing.faultsOnEveryShape("at the start");
     EXPECT_TRUE(start.empty()) << start.size() << " faults:" << joined(start);
+    const auto offered = framing.ringFaultsOnEveryShape("at the start");
+    EXPECT_TRUE(offered.empty()) << offered.size() << " faults:" << joined(offered);
     const auto road = framing.faultsAlongTheRoad();
     EXPECT_TRUE(road.empty()) << road.size() << " faults:" << joined(road);
 
@@ -304,11 +361,31 @@ TEST_P(RoadOnScreen, AtTheStartAlongTheRoadAndThroughAMinuteOfAutoplay) {
             autoplay.drive(w.world());
             w.frames(1);
         }
-        for (std::string& f :
-             framing.faultsOnEveryShape("after " + std::to_string(moment * 3) + " s of autoplay"))
-            played.push_back(std::move(f));
+        const std::string when = "after " + std::to_string(moment * 3) + " s of autoplay";
+        for (std::string& f : framing.faultsOnEveryShape(when)) played.push_back(std::move(f));
+        // A ring the farmer stands at, paying in or shopping.
+        const vec3 at = farm.player->transform().position();
+        for (auto& [object, pieces] : framing.rings())
+            if (engine::distance(object->transform().position() * vec3(1, 0, 1), at * vec3(1, 0, 1)) < 1.5f)
+                for (std::string& f : framing.faultsOnEveryShape(when, pieces))
+                    played.push_back(std::move(f));
     }
     EXPECT_TRUE(played.empty()) << played.size() << " faults:" << joined(played);
+}
+
+// Every zone of the wheat farm's chain offered at once, as a save that reached each of them
+// would show it, and both stations.
+TEST(RingsOnScreen, EveryZoneAndStationOfTheWheatFarmIsWholeWithTheFarmerInIt) {
+    testing::HeadlessWorld w;
+    for (int n = 1; n <= 9; ++n) w.prefs().setInt("wheatzone" + std::to_string(n), 1);
+    ASSERT_TRUE(w.world().openScene("GameScene")) << w.world().contentError();
+    w.seconds(1.0);
+    FarmManager& farm = w.get<FarmManager>("/WheatFarm");
+    RoadFraming framing(w, farm);
+    const auto rings = framing.rings();
+    EXPECT_EQ(rings.size(), 11u) << "nine zones and two stations";
+    const auto faults = framing.faultsAtEveryRing();
+    EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << joined(faults);
 }
 
 void PrintTo(const FarmCase& c, std::ostream* out) {

@@ -38,31 +38,33 @@ protected:
 };
 
 TEST_F(WheatField, WalkingAColumnHarvestsEachRipePlotOnItOnce) {
-    ASSERT_EQ(farm->allFields.size(), 16u);
+    // The first field is the one on offer; the others wait behind their zones.
+    std::vector<Production*> field;
     for (auto& plot : farm->allFields)
-        ASSERT_TRUE(plot->isBorn) << "every plot is ripe after its first frame";
+        if (plot->object().isActiveInTree()) field.push_back(plot.get());
+    ASSERT_EQ(field.size(), 16u);
+    for (Production* plot : field) ASSERT_TRUE(plot->isBorn) << "every plot is ripe after its first frame";
     std::map<Production*, int> harvested;
-    for (auto& plot : farm->allFields) {
-        Production* p = plot.get();
+    for (Production* p : field) {
         p->onHarvest.add([&harvested, p] { ++harvested[p]; });
     }
-    const float column = farm->allFields[2]->transform().position().x; // the third column from the left
+    const float column = field[2]->transform().position().x; // the third column from the left
     testing::Steering walk(w, *farmer, *stick);
 
     walk.holdUntil({1, 0}, [&](vec3 p) { return p.x >= column; });
     EXPECT_NEAR(farmer->transform().position().x, column, 0.15f);
     EXPECT_TRUE(harvested.empty()) << "nothing is harvested on the way to the column";
     float farSide = 0.0f;
-    for (auto& plot : farm->allFields) farSide = std::max(farSide, plot->transform().position().z + 1.5f);
+    for (Production* plot : field) farSide = std::max(farSide, plot->transform().position().z + 1.5f);
     walk.holdUntil({0, 1}, [farSide](vec3 p) { return p.z >= farSide; });
     ASSERT_GE(farmer->transform().position().z, farSide) << "the farmer reached the far side of the field";
     w.frames(10);
 
     int onColumn = 0;
-    for (auto& plot : farm->allFields) {
+    for (Production* plot : field) {
         const bool inColumn = std::abs(plot->transform().position().x - column) < 0.01f;
         onColumn += inColumn;
-        EXPECT_EQ(harvested[plot.get()], inColumn ? 1 : 0) << plot->object().name;
+        EXPECT_EQ(harvested[plot], inColumn ? 1 : 0) << plot->object().name;
         EXPECT_EQ(plot->isBorn, !inColumn) << plot->object().name;
     }
     EXPECT_EQ(onColumn, 4);
@@ -70,14 +72,14 @@ TEST_F(WheatField, WalkingAColumnHarvestsEachRipePlotOnItOnce) {
 
     // The wheat thrown out flies to the farmer and is gone once it arrives.
     w.seconds(3);
-    for (auto& plot : farm->allFields)
+    for (Production* plot : field)
         for (engine::Transform* child : plot->transform().children())
             EXPECT_EQ(child->object().getComponent<engine::Body>(), nullptr)
                 << "a thrown product is left lying";
 
     // The plots regrow after the farm's regrow time and can be harvested again.
     w.seconds(farm->GetLvData(FarmUpgradeType::GrowthSpeed));
-    for (auto& plot : farm->allFields) EXPECT_TRUE(plot->isBorn) << plot->object().name;
+    for (Production* plot : field) EXPECT_TRUE(plot->isBorn) << plot->object().name;
 }
 
 } // namespace
