@@ -142,6 +142,9 @@ constexpr float kUsefulPartOfZone = 1.0f / 3.0f;
 constexpr float kCheapBesideZone = 0.2f;
 // Where the farmer counts as standing in a zone it pays into.
 constexpr float kInZone = 1.0f;
+// How far from a station's middle the farmer has surely left its ring's trigger, so the menu
+// opens again on the next visit.
+constexpr float kOffRing = 1.8f;
 
 bool isHire(const Purchase& p) {
     return p.at == Purchase::At::UpgradeStation &&
@@ -220,7 +223,7 @@ std::optional<Autoplay::Goal> Autoplay::visitStation(const FarmSnapshot& farm) {
     if (!p) return std::nullopt;
     const std::optional<engine::vec3> at = stationOf(farm, p->at);
     if (!at) return std::nullopt;
-    if (farm.visitOver && flatDistance(*at, farm.farmer) < kInZone) return std::nullopt;
+    if (farm.visitOver) return std::nullopt;
     return Goal{Errand::Spend, *at, true};
 }
 
@@ -398,14 +401,15 @@ engine::Button* closeButtonOf(engine::SceneObject* menu) {
 bool Autoplay::shopAtMenus(FarmManager& farm, FarmSnapshot& snapshot) {
     const bool open = snapshot.upgradeMenuOpen || snapshot.shopMenuOpen;
     // A visit is over once its menu has closed with the farmer still on the ring: it opens
-    // again only after the farmer steps off.
-    const bool onRing = [&] {
-        for (const auto& at : {snapshot.upgradeStation, snapshot.shop})
-            if (at && flatDistance(*at, snapshot.farmer) < 1.0f) return true;
-        return false;
-    }();
-    if (!onRing) visitOver_ = false;
-    if (open) visitOver_ = true;
+    // again only after the farmer steps off, clear of the ring's trigger. The ring is the one the menu opened
+    // at, kept even while the station is out of the snapshot (as during the tour of a new level).
+    if (open) {
+        const std::optional<engine::vec3>& at =
+            snapshot.upgradeMenuOpen ? snapshot.upgradeStation : snapshot.shop;
+        visitAt_ = at ? *at : snapshot.farmer;
+    }
+    if (visitAt_ && flatDistance(*visitAt_, snapshot.farmer) >= kOffRing) visitAt_.reset();
+    visitOver_ = visitAt_.has_value();
     snapshot.visitOver = visitOver_ && !open;
     if (!open) return false;
     if (const std::optional<Purchase> p = buttonToPress(snapshot)) {

@@ -159,6 +159,7 @@ private:
     std::unique_ptr<SpendingPolicy> spending_;
     Errand errand_ = Errand::None;
     bool visitOver_ = false;
+    std::optional<engine::vec3> visitAt_;
     std::map<std::pair<long, long>, double> ripeSince_;
 };
 

@@ -84,8 +84,9 @@ TEST_F(UpgradeStation, AFreshFarmShowsLevelOneTheFirstPricesAndBothHires) {
     }
     EXPECT_EQ(label("Helper/Locked/Hire/Price").text, DataManager::MoneyFormatting(room->Helper1Price));
     EXPECT_EQ(label("Helper2/Locked/Hire/Price").text, DataManager::MoneyFormatting(room->Helper2Price));
-    EXPECT_TRUE(shown("Helper/Locked/Hire"));
-    EXPECT_FALSE(shown("Helper/Locked/LockCover")) << "no area is asked of the helper yet";
+    EXPECT_FALSE(shown("Helper/Locked/Hire"));
+    EXPECT_TRUE(shown("Helper/Locked/LockCover")) << "the helper waits for the zone of its hut";
+    EXPECT_TRUE(shown("Helper2/Locked/LockCover")) << "the carrier waits for the zone of its shed";
     EXPECT_FALSE(shown("Helper/Unlocked"));
     EXPECT_FALSE(shown("Helper2/Unlocked"));
     EXPECT_EQ(label("GrowthSpeed/Value").text, "(" + std::to_string(farm->GetGrowthSpeed(0)) + "sec)");
