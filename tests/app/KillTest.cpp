@@ -8,6 +8,7 @@
 // ctest runs a short round. FARMSTEAD_KILLS=<n> runs n kills at moments of up to eight seconds and prints
 // the figures; FARMSTEAD_KILL_SEED=<n> repeats a round's moments.
 #include "GameProcess.h"
+#include "core/GameTypes.h"
 #include "engine/Preferences.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +21,9 @@
 #include <iostream>
 #include <optional>
 #include <random>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace farmstead {
 namespace {
@@ -66,6 +69,21 @@ std::optional<long> numberFromEnvironment(const char* name) {
     return value;
 }
 
+// What the wheat farm has bought, each entry only ever rising as play goes on: every zone's
+// state with what is paid into it, every upgrade level and every piece of equipment owned.
+std::vector<int> wheatPurchases(const engine::Preferences& store) {
+    std::vector<int> out;
+    for (int n = 1; n <= 9; ++n) {
+        const std::string zone = "wheatzone" + std::to_string(n);
+        const int state = store.getInt(zone, 0);
+        out.push_back(state * 1'000'000 - (state == 1 ? store.getInt(zone + "remain", 0) : 0));
+    }
+    for (const char* kind : kFarmUpgradeTypeNames)
+        out.push_back(store.getInt(std::string("upgradekeyWheat") + kind, 0));
+    for (int n = 1; n <= 3; ++n) out.push_back(store.getInt("shopkeyWheat" + std::to_string(n), 0));
+    return out;
+}
+
 TEST(KilledGame, NeverLosesItsStoreNorMoreThanFiveSecondsOfPlay) {
     const auto askedKills = numberFromEnvironment("FARMSTEAD_KILLS");
     const long kills = askedKills.value_or(4);
@@ -84,6 +102,9 @@ TEST(KilledGame, NeverLosesItsStoreNorMoreThanFiveSecondsOfPlay) {
     const fs::path data = scratch.path() / "data";
     const fs::path copy = scratch.path() / "check";
     int previousBalance = 10; // a first launch starts with 10
+    // A first launch has bought nothing.
+    std::vector<int> previousPurchases = wheatPurchases(*engine::Preferences::inMemory());
+    bool everBought = false;
     int opened = 0;
     double longestLost = 0.0;
     for (long kill = 0; kill < kills; ++kill) {
@@ -120,11 +141,22 @@ TEST(KilledGame, NeverLosesItsStoreNorMoreThanFiveSecondsOfPlay) {
         EXPECT_EQ(damagedFilesIn(copy), 0);
         if (log.lines.empty() && store->canSave()) ++opened;
         const int balance = store->getInt("currentMoney", 10);
-        EXPECT_GE(balance, previousBalance) << "the balance went back past an earlier write";
-        previousBalance = std::max(previousBalance, balance);
+        const std::vector<int> purchases = wheatPurchases(*store);
+        bool bought = false;
+        for (std::size_t i = 0; i < previousPurchases.size(); ++i) {
+            EXPECT_GE(purchases[i], previousPurchases[i]) << "a purchase went back past an earlier write";
+            bought = bought || purchases[i] > previousPurchases[i];
+        }
+        // The balance falls only by what the farmer spent.
+        if (!bought) {
+            EXPECT_GE(balance, previousBalance) << "the balance went back past an earlier write";
+        }
+        previousBalance = bought ? balance : std::max(previousBalance, balance);
+        previousPurchases = purchases;
+        everBought = everBought || bought;
     }
     if (kills >= 3) {
-        EXPECT_GT(previousBalance, 10) << "no earnings were ever saved";
+        EXPECT_TRUE(previousBalance > 10 || everBought) << "no earnings were ever saved";
     }
     std::cout << "kills: " << kills << ", store opened: " << opened << ", longest play lost: " << longestLost
               << " s (round " << seed << ")\n";

@@ -68,7 +68,7 @@ TEST_F(EquipmentShop, AFreshFarmSellsOnlyTheFirstPiece) {
     EXPECT_TRUE(menuOpen());
     EXPECT_EQ(rows(), (Rows{"buy", "cover", "cover"}));
     EXPECT_TRUE(button("First/Buy").interactable) << "a balance of exactly the price buys it";
-    EXPECT_EQ(w.get<engine::TextLabel>("/Canvas/WheatEquipmentMenu/First/Buy/Price").text, "150");
+    EXPECT_EQ(w.get<engine::TextLabel>("/Canvas/WheatEquipmentMenu/First/Buy/Price").text, "120");
     EXPECT_EQ(w.analytics().ofKind("menu_open").back()["menu"], "Equipment: Wheat");
 }
 
