@@ -116,11 +116,11 @@ public:
             for (auto* rect : canvas->findAllInTree<engine::UiRect>(true)) layout_.insert(rect);
     }
 
-    // Where the farmer stands to work: every plot and every station it walks onto.
+    // Where the farmer stands to work: every plot on offer and every station it walks onto.
     std::vector<vec3> roadPoints() const {
         std::vector<vec3> points;
         for (auto& plot : farm_.allFields)
-            if (plot) points.push_back(plot->transform().position());
+            if (plot && plot->object().isActiveInTree()) points.push_back(plot->transform().position());
         if (farm_.warehouse) points.push_back(testing::centreOf(*farm_.warehouse));
         if (farm_.productOut) {
             points.push_back(testing::centreOf(*farm_.productOut));
@@ -331,6 +331,9 @@ struct FarmCase {
 
 class RoadOnScreen : public ::testing::TestWithParam<FarmCase> {};
 
+// How far from a ring the farmer stands in the road's pieces must still be whole: a few steps.
+constexpr float kNearARing = 5.0f;
+
 TEST_P(RoadOnScreen, AtTheStartAlongTheRoadAndThroughAMinuteOfAutoplay) {
     const FarmCase farmCase = GetParam();
     testing::HeadlessWorld w;
@@ -362,13 +365,24 @@ TEST_P(RoadOnScreen, AtTheStartAlongTheRoadAndThroughAMinuteOfAutoplay) {
             w.frames(1);
         }
         const std::string when = "after " + std::to_string(moment * 3) + " s of autoplay";
-        for (std::string& f : framing.faultsOnEveryShape(when)) played.push_back(std::move(f));
-        // A ring the farmer stands at, paying in or shopping.
-        const vec3 at = farm.player->transform().position();
+        // At a ring, paying in or shopping, the camera follows the farmer away from the road:
+        // the ring and what stands near it are whole then; on the road, all of it is.
+        const vec3 at = farm.player->transform().position() * vec3(1, 0, 1);
+        bool atRing = false;
         for (auto& [object, pieces] : framing.rings())
-            if (engine::distance(object->transform().position() * vec3(1, 0, 1), at * vec3(1, 0, 1)) < 1.5f)
+            if (engine::distance(object->transform().position() * vec3(1, 0, 1), at) < 1.5f) {
+                atRing = true;
                 for (std::string& f : framing.faultsOnEveryShape(when, pieces))
                     played.push_back(std::move(f));
+            }
+        std::vector<Piece> checked = framing.pieces();
+        if (atRing)
+            std::erase_if(checked, [&](const Piece& p) {
+                if (!p.label && p.points.empty()) return false;
+                const vec3 where = p.label ? p.label->transform().position() : p.points.front();
+                return engine::distance(where * vec3(1, 0, 1), at) > kNearARing;
+            });
+        for (std::string& f : framing.faultsOnEveryShape(when, checked)) played.push_back(std::move(f));
     }
     EXPECT_TRUE(played.empty()) << played.size() << " faults:" << joined(played);
 }
