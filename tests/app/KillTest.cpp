@@ -70,13 +70,14 @@ std::optional<long> numberFromEnvironment(const char* name) {
 }
 
 // What the wheat farm has bought, each entry only ever rising as play goes on: every zone's
-// state with what is paid into it, every upgrade level and every piece of equipment owned.
+// state with what is paid into it, every upgrade level and every piece of equipment owned. A zone on
+// offer whose remaining price was never written still asks its full price, above any the farm has.
 std::vector<int> wheatPurchases(const engine::Preferences& store) {
     std::vector<int> out;
     for (int n = 1; n <= 9; ++n) {
         const std::string zone = "wheatzone" + std::to_string(n);
         const int state = store.getInt(zone, 0);
-        out.push_back(state * 1'000'000 - (state == 1 ? store.getInt(zone + "remain", 0) : 0));
+        out.push_back(state * 1'000'000 - (state == 1 ? store.getInt(zone + "remain", 999'999) : 0));
     }
     for (const char* kind : kFarmUpgradeTypeNames)
         out.push_back(store.getInt(std::string("upgradekeyWheat") + kind, 0));

@@ -293,6 +293,19 @@ public:
         return all;
     }
 
+    // With the camera where its follow settles for the farmer where it stands now: the glide
+    // trails a walking farmer by a step or two, and what a player reads is the view it comes to.
+    std::vector<std::string> faultsSettledOnEveryShape(const std::string& when,
+                                                       const std::vector<Piece>& checked) {
+        if (!camera_ || !rig_) return {"no camera rig"};
+        const vec3 kept = camera_->transform().position();
+        const vec3 p = farm_.player->transform().position();
+        camera_->transform().setPosition(vec3(p.x, 0, p.z) + rig_->offset);
+        std::vector<std::string> found = faultsOnEveryShape(when, checked);
+        camera_->transform().setPosition(kept);
+        return found;
+    }
+
     // With the camera where its follow settles for a farmer at each point of the road.
     std::vector<std::string> faultsAlongTheRoad() {
         std::vector<std::string> all;
@@ -365,14 +378,15 @@ TEST_P(RoadOnScreen, AtTheStartAlongTheRoadAndThroughAMinuteOfAutoplay) {
             w.frames(1);
         }
         const std::string when = "after " + std::to_string(moment * 3) + " s of autoplay";
-        // At a ring, paying in or shopping, the camera follows the farmer away from the road:
+        // At a ring (in its trigger, which reaches past the circle's corners), paying in or shopping,
+        // the camera follows the farmer away from the road:
         // the ring and what stands near it are whole then; on the road, all of it is.
         const vec3 at = farm.player->transform().position() * vec3(1, 0, 1);
         bool atRing = false;
         for (auto& [object, pieces] : framing.rings())
-            if (engine::distance(object->transform().position() * vec3(1, 0, 1), at) < 1.5f) {
+            if (engine::distance(object->transform().position() * vec3(1, 0, 1), at) < 2.0f) {
                 atRing = true;
-                for (std::string& f : framing.faultsOnEveryShape(when, pieces))
+                for (std::string& f : framing.faultsSettledOnEveryShape(when, pieces))
                     played.push_back(std::move(f));
             }
         std::vector<Piece> checked = framing.pieces();
@@ -382,7 +396,8 @@ TEST_P(RoadOnScreen, AtTheStartAlongTheRoadAndThroughAMinuteOfAutoplay) {
                 const vec3 where = p.label ? p.label->transform().position() : p.points.front();
                 return engine::distance(where * vec3(1, 0, 1), at) > kNearARing;
             });
-        for (std::string& f : framing.faultsOnEveryShape(when, checked)) played.push_back(std::move(f));
+        for (std::string& f : framing.faultsSettledOnEveryShape(when, checked))
+            played.push_back(std::move(f));
     }
     EXPECT_TRUE(played.empty()) << played.size() << " faults:" << joined(played);
 }

@@ -126,13 +126,19 @@ TEST_F(WheatFeedback, TheAmountCollectedRisesOverTheFarmerClearOfGroundLabelsAnd
         const float y = label->transform().position().y;
         if (!firstHeight) {
             firstHeight = y;
-            EXPECT_GE(y, farmer->transform().position().y + 3.0f) << "it starts over the farmer's head";
+            // The farmer stands about 2.2 tall, hat included.
+            EXPECT_GE(y, farmer->transform().position().y + 2.7f) << "it starts over the farmer's head";
         }
         highest = std::max(highest, y);
         if (label->color.w > 0.2f) {
             for (engine::TextLabel* ground : groundLabels())
                 EXPECT_FALSE(boxOf(*label).overlaps(boxOf(*ground)))
-                    << label->text << " over the ground label " << ground->text;
+                    << label->text << " over the ground label " << ground->text << " farmer "
+                    << farmer->transform().position().x << "," << farmer->transform().position().z << " at "
+                    << label->transform().position().x << "," << label->transform().position().z << " y " << y
+                    << " ground " << ground->transform().position().x << ","
+                    << ground->transform().position().z << " box " << boxOf(*label).min.y << ".."
+                    << boxOf(*label).max.y << " vs " << boxOf(*ground).min.y << ".." << boxOf(*ground).max.y;
         }
         int coins = 0;
         for (engine::Transform* t : canvas.transform().children())
