@@ -23,7 +23,9 @@ const std::vector<CommandLineOption> kOptions = {
     {"--autoplay", "", "", OptionValue::None,
      "the game steers the farmer itself, through the joystick as a player would: it harvests the nearest "
      "ripe plot, loads at the warehouse once the yard can fill its stack, unloads at the output area, and "
-     "walks onto the money pile when notes lie there",
+     "walks onto the money pile when notes lie there; it spends as a player would, paying into the zone on "
+     "offer when the balance covers a good part of it and buying at the upgrade station and the shop "
+     "through their menus' buttons",
      [](Options& o, const GivenValue&) { o.autoplay = true; }},
     {"--data-dir", "", "DIR", OptionValue::Name,
      "the player's data folder; a folder without a saved game is a first launch",
