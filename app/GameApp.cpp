@@ -54,7 +54,7 @@ std::string runSummary(engine::World& world) {
     return "summary: balance=" + std::to_string(balance) + " harvests=" + std::to_string(run.harvests()) +
            " sold=" + std::to_string(run.sold()) + " orders=" + std::to_string(run.orders()) +
            " unlocks=" + std::to_string(run.unlocks()) + " upgrades=" + std::to_string(run.upgrades()) +
-           " equipment=" + std::to_string(run.equipment());
+           " equipment=" + std::to_string(run.equipment()) + " missions=" + std::to_string(run.missions());
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include "economy/EconomyComponents.h"
 #include "engine/EngineComponents.h"
 #include "farm/FarmComponents.h"
+#include "missions/MissionComponents.h"
 #include "player/PlayerComponents.h"
 #include "presentation/PresentationComponents.h"
 #include "selling/SellingComponents.h"
@@ -20,6 +21,7 @@ void registerGameComponents(engine::ComponentRegistry& registry) {
     registerSellingComponents(registry);
     registerWorkerComponents(registry);
     registerEconomyComponents(registry);
+    registerMissionComponents(registry);
     registerPresentationComponents(registry);
 }
 

@@ -1,7 +1,7 @@
 // What this run of the game has done, counted as it happens on every farm: harvests that
 // reached a warehouse (stored or lost to a full yard), products that left an output area to
 // a buyer, orders paid, unlock zones paid in full, upgrade levels and helpers bought, and
-// equipment bought. The stations report each as it occurs; the summary of a timed run
+// equipment bought, and missions passed. The stations report each as it occurs; the summary of a timed run
 // reads the counts here, so it needs no knowledge of the farms.
 #pragma once
 
@@ -20,6 +20,7 @@ public:
     void areaUnlocked() { ++unlocks_; }
     void upgradeBought() { ++upgrades_; }
     void equipmentBought() { ++equipment_; }
+    void missionPassed() { ++missions_; }
 
     int harvests() const { return harvests_; }
     int sold() const { return sold_; }
@@ -27,6 +28,7 @@ public:
     int unlocks() const { return unlocks_; }
     int upgrades() const { return upgrades_; }
     int equipment() const { return equipment_; }
+    int missions() const { return missions_; }
 
 private:
     int harvests_ = 0;
@@ -35,6 +37,7 @@ private:
     int unlocks_ = 0;
     int upgrades_ = 0;
     int equipment_ = 0;
+    int missions_ = 0;
 };
 
 } // namespace farmstead

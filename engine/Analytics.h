@@ -83,6 +83,10 @@ public:
     }
     void missionStart(const std::string& name) { send("mission_start", {{"name", name}}); }
     void missionComplete(const std::string& name) { send("mission_complete", {{"name", name}}); }
+    // With the reward the mission paid, as decimal text.
+    void missionComplete(const std::string& name, const std::string& reward) {
+        send("mission_complete", {{"name", name}, {"reward", reward}});
+    }
 
     virtual void flush() {}
 
