@@ -85,7 +85,8 @@ void MissionContentControl::fields(engine::FieldVisitor& v) {
 std::string MissionContentControl::checkContent() const {
     if (rewardAmount < 0) return "field 'rewardAmount': money paid for the mission, 0 or more";
     if (amountTarget < 0) return "field 'amountTarget': the mission's goal, 0 or more";
-    if (isOneTimeZoom && zoomKey.empty()) return "field 'zoomKey': a one-time zoom needs the key it is remembered under";
+    if (isOneTimeZoom && zoomKey.empty())
+        return "field 'zoomKey': a one-time zoom needs the key it is remembered under";
     return {};
 }
 
@@ -110,7 +111,8 @@ void MissionContentControl::showMoney() {
     if (missionProgressText)
         missionProgressText->text =
             DataManager::MoneyFormatting(currentAmount) + "/" + DataManager::MoneyFormatting(amountTarget);
-    if (BarImg) BarImg->fillAmount = amountTarget > 0 ? static_cast<float>(currentAmount) / amountTarget : 1.0f;
+    if (BarImg)
+        BarImg->fillAmount = amountTarget > 0 ? static_cast<float>(currentAmount) / amountTarget : 1.0f;
 }
 
 void MissionContentControl::MissionSetup(MissionControl& controller) {
@@ -273,8 +275,9 @@ void MissionContentControl::MissionSetup(MissionControl& controller) {
     case Kind::SellCount:
         if (auto* area = componentOf<ProductOutArea>(delegateTarget)) {
             const bool counted = kindOf(missionIndex) == Kind::SellCount;
-            const auto id = area->onProductSold.add(this, counted ? &MissionContentControl::OnMissionCount
-                                                                  : &MissionContentControl::OnMissionComplete);
+            const auto id =
+                area->onProductSold.add(this, counted ? &MissionContentControl::OnMissionCount
+                                                      : &MissionContentControl::OnMissionComplete);
             unsubscribe_.push_back([a = engine::Ref<ProductOutArea>(area), id] {
                 if (a) a->onProductSold.remove(id);
             });
@@ -299,7 +302,8 @@ void MissionContentControl::MissionSetup(MissionControl& controller) {
 
     if (zoomTarget) {
         if (engine::Camera* camera = engine::Camera::main(world()))
-            multipleTargetsCamera = engine::Ref<MultipleTargetsCamera>(camera->getComponent<MultipleTargetsCamera>());
+            multipleTargetsCamera =
+                engine::Ref<MultipleTargetsCamera>(camera->getComponent<MultipleTargetsCamera>());
         if (withFirstZoom) {
             if (!isOneTimeZoom) {
                 ZoomToTarget();
@@ -370,7 +374,8 @@ void MissionContentControl::OnShopMade(int equipLv) {
 
 void MissionContentControl::BarSetup(float baseNum) {
     baseProgress = std::trunc(baseNum);
-    if (missionProgressText) missionProgressText->text = "0/" + std::to_string(static_cast<int>(baseProgress));
+    if (missionProgressText)
+        missionProgressText->text = "0/" + std::to_string(static_cast<int>(baseProgress));
 }
 
 void MissionContentControl::ShowProgression(float progress, float time) {
@@ -386,7 +391,8 @@ engine::Sequence MissionContentControl::ProgressCoro(float time) {
     float t = 0.0f;
     for (;;) {
         t += world().time().frameTime;
-        currentDisplayProgress += (currentProgress - currentDisplayProgress) * std::clamp(t / time, 0.0f, 1.0f);
+        currentDisplayProgress +=
+            (currentProgress - currentDisplayProgress) * std::clamp(t / time, 0.0f, 1.0f);
         if (missionProgressText)
             missionProgressText->text = std::to_string(static_cast<int>(currentDisplayProgress)) + "/" +
                                         std::to_string(static_cast<int>(baseProgress));
@@ -403,7 +409,8 @@ void MissionContentControl::ZoomToTarget() {
     if (!zoomTarget) return;
     if (!multipleTargetsCamera)
         if (engine::Camera* camera = engine::Camera::main(world()))
-            multipleTargetsCamera = engine::Ref<MultipleTargetsCamera>(camera->getComponent<MultipleTargetsCamera>());
+            multipleTargetsCamera =
+                engine::Ref<MultipleTargetsCamera>(camera->getComponent<MultipleTargetsCamera>());
     if (MultipleTargetsCamera* rig = multipleTargetsCamera.get())
         rig->startSequence(rig->ZoomTo(zoomTarget, 0.0f, 2.0f, false));
 }

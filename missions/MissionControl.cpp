@@ -97,9 +97,11 @@ void MissionControl::ShowCurrentMission() {
     if (MissionButton) MissionButton->setActive(false);
     if (currentMissionPanel) {
         currentMissionPanel->setActive(true);
-        if (auto* content = currentMissionPanel->getComponent<MissionContentControl>()) content->MissionSetup(*this);
+        if (auto* content = currentMissionPanel->getComponent<MissionContentControl>())
+            content->MissionSetup(*this);
     }
-    if (currentMissionIndex >= hideMissionPoint) callLater(&MissionControl::ShowMissionButton, hideMissionTime);
+    if (currentMissionIndex >= hideMissionPoint)
+        callLater(&MissionControl::ShowMissionButton, hideMissionTime);
     if (currentMissionIndex == trucksAppearIndex) activateTrucks();
     if (currentMissionIndex == DailyRewardMissionIndex) showDailyRewardButton(true);
     world().analytics().missionStart("Mission_" + std::to_string(currentMissionIndex + 1));
@@ -132,7 +134,8 @@ void MissionControl::RewardButtonPressed() {
     SaveKeys::write(world(), pendingKey(pendingRewardKey()), 0);
     if (MoneyManager* money = moneyManager.get()) {
         engine::vec3 at{0};
-        if (auto* rect = rewardButton->getComponent<engine::UiRect>()) at = engine::vec3(rect->box().centre(), 0.0f);
+        if (auto* rect = rewardButton->getComponent<engine::UiRect>())
+            at = engine::vec3(rect->box().centre(), 0.0f);
         money->AddMoneyFromUI(at, currentRewardAmount);
     }
     if (currentMissionIndex < totalMissions) callLater(&MissionControl::ShowCurrentMission, 1.0);

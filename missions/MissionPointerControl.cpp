@@ -21,9 +21,11 @@ void MissionPointerControl::fields(engine::FieldVisitor& v) {
 }
 
 std::string MissionPointerControl::checkContent() const {
-    if (!(moveTime > 0.0f) || !std::isfinite(moveTime)) return "field 'moveTime': seconds of half a bob, more than 0";
+    if (!(moveTime > 0.0f) || !std::isfinite(moveTime))
+        return "field 'moveTime': seconds of half a bob, more than 0";
     if (!std::isfinite(upMargin)) return "field 'upMargin': the height of the bob, a number";
-    if (withRemoveTime && removeTime < 0) return "field 'removeTime': seconds before the pointer goes, 0 or more";
+    if (withRemoveTime && removeTime < 0)
+        return "field 'removeTime': seconds before the pointer goes, 0 or more";
     return {};
 }
 
@@ -45,7 +47,8 @@ engine::Sequence MissionPointerControl::PointerMoveCoro() {
             do {
                 u += world().time().smoothFrameTime;
                 if (!arrow) co_return;
-                arrow->transform().setLocalPosition(engine::lerp(from, to, std::clamp(u / moveTime, 0.0f, 1.0f)));
+                arrow->transform().setLocalPosition(
+                    engine::lerp(from, to, std::clamp(u / moveTime, 0.0f, 1.0f)));
                 co_await engine::waitFrame();
             } while (u <= moveTime);
         }

@@ -16,6 +16,8 @@
 #include "engine/World.h"
 #include "farm/FarmManager.h"
 #include "farm/Production.h"
+#include "missions/MissionContentControl.h"
+#include "missions/MissionControl.h"
 #include "player/Collected.h"
 #include "player/Player.h"
 #include "selling/MoneyZone.h"
@@ -90,7 +92,8 @@ std::optional<Autoplay::Goal> Autoplay::sellFullStack(const FarmSnapshot& farm) 
 std::optional<Autoplay::Goal> Autoplay::loadAtWarehouse(const FarmSnapshot& farm) {
     if (!farm.hasStack || farm.stackFull || !yardHasStock(farm)) return std::nullopt;
     const int wanted = (farm.capacity - farm.carried) * farm.yardRatio;
-    if (farm.current != Errand::Load && farm.yardStock < wanted && !farm.ripePlots.empty())
+    if (farm.current != Errand::Load && farm.yardStock < wanted && !farm.ripePlots.empty() &&
+        !farm.missionWantsLoad)
         return std::nullopt;
     return Goal{Errand::Load, *farm.yard, true};
 }
@@ -187,6 +190,11 @@ bool Autoplay::savingForHire(const FarmSnapshot& farm) {
 }
 
 std::optional<Autoplay::Purchase> Autoplay::purchaseToMake(const FarmSnapshot& farm) {
+    if (farm.missionPurchase)
+        for (const Purchase& p : farm.forSale)
+            if (p.at == farm.missionPurchase->at && p.index == farm.missionPurchase->index && p.price >= 0 &&
+                static_cast<float>(p.price) <= farm.balance)
+                return p;
     for (const Purchase& p : farm.forSale)
         if (isHire(p) && static_cast<float>(p.price) <= farm.balance) return p;
     if (savingForHire(farm)) return std::nullopt;
@@ -210,7 +218,8 @@ std::optional<Autoplay::Goal> Autoplay::payIntoZone(const FarmSnapshot& farm) {
         for (const auto& zone : farm.zones)
             if (flatDistance(zone.point, farm.farmer) < kInZone) return Goal{Errand::Spend, zone.point, true};
     if (savingForHire(farm)) return std::nullopt;
-    if (const auto hire = purchaseToMake(farm); hire && isHire(*hire)) return std::nullopt;
+    if (const auto p = purchaseToMake(farm); p && (isHire(*p) || p == farm.missionPurchase))
+        return std::nullopt;
     const auto* zone = offeredZone(farm);
     if (!zone || zone->remaining <= 0) return std::nullopt;
     const float rest = static_cast<float>(zone->remaining);
@@ -331,6 +340,40 @@ Autoplay::FarmSnapshot Autoplay::snapshotOf(engine::World& world, FarmManager& f
     return s;
 }
 
+bool Autoplay::followMission(engine::World& world, FarmManager& farm, FarmSnapshot& snapshot) {
+    MissionControl* missions = world.findFirst<MissionControl>();
+    if (!missions) return false;
+    if (missions->rewardShown()) {
+        if (auto* button = missions->rewardButton->getComponent<engine::Button>(); button && button->press())
+            return true;
+    }
+    const MissionContentControl* mission = missions->currentMission();
+    if (!mission) return false;
+    const auto watches = [&](const auto& station) {
+        return station && mission->delegateTarget.get() == &station->object();
+    };
+    using Kind = MissionContentControl::Kind;
+    switch (MissionContentControl::kindOf(mission->missionIndex)) {
+    case Kind::UpgradeLevel:
+    case Kind::UpgradeProgress:
+    case Kind::HireHelper:
+        if (watches(farm.upgradeRoom))
+            snapshot.missionPurchase =
+                Purchase{Purchase::At::UpgradeStation, static_cast<int>(mission->upgradeCheckType), 0};
+        break;
+    case Kind::BuyEquipment:
+        if (watches(farm.shopRoom))
+            snapshot.missionPurchase = Purchase{Purchase::At::Shop, mission->amountTarget, 0};
+        break;
+    case Kind::TakeProduct:
+        snapshot.missionWantsLoad = watches(farm.warehouse);
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
 void Autoplay::ageRipePlots(FarmSnapshot& farm, double now) {
     std::map<std::pair<long, long>, double> seen;
     farm.ripeFor.clear();
@@ -440,7 +483,7 @@ void Autoplay::drive(engine::World& world) {
     }
     FarmSnapshot snapshot = snapshotOf(world, farm, *farmer, errand_);
     ageRipePlots(snapshot, world.time().gameSeconds);
-    if (shopAtMenus(farm, snapshot)) {
+    if (followMission(world, farm, snapshot) || shopAtMenus(farm, snapshot)) {
         stick->setDeflection({0, 0});
         return;
     }

@@ -79,6 +79,10 @@ public:
         // The farmer stands on a station whose menu opened and closed during this visit: it
         // opens again only after the farmer steps off.
         bool visitOver = false;
+        // What the current mission asks for, where the autoplay can give it: a purchase made
+        // before any other once the balance covers it, or bales loaded as soon as there are any.
+        std::optional<Purchase> missionPurchase;
+        bool missionWantsLoad = false;
     };
 
     // Where an errand goes. On a station the farmer stops at the point and waits.
@@ -139,6 +143,9 @@ public:
     // The first errand with a goal for this farm: the notes, the spending policy, the work.
     std::optional<Goal> choose(const FarmSnapshot& farm) const;
     static FarmSnapshot snapshotOf(engine::World& world, FarmManager& farm, Player& farmer, Errand current);
+    // Follows the missions: presses the reward button when it shows (true then: nothing else
+    // happens this frame), and otherwise notes in the snapshot what the current mission asks.
+    static bool followMission(engine::World& world, FarmManager& farm, FarmSnapshot& snapshot);
 
     // Null puts in the policy that spends nothing.
     void setSpendingPolicy(std::unique_ptr<SpendingPolicy> policy);

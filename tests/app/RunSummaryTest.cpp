@@ -44,7 +44,8 @@ TEST_F(RunSummary, ReadmeDescribesTheLineTheGamePrints) {
     text << in.rdbuf();
     std::smatch described;
     const std::string readme = text.str();
-    ASSERT_TRUE(std::regex_search(readme, described, std::regex("`(summary: [^`]*)`"))) << "README has no summary line";
+    ASSERT_TRUE(std::regex_search(readme, described, std::regex("`(summary: [^`]*)`")))
+        << "README has no summary line";
     const std::string printed = std::regex_replace(runSummary(w.world()), std::regex("=[0-9]+"), "=<n>");
     EXPECT_EQ(std::regex_replace(described[1].str(), std::regex("=<money>"), "=<n>"), printed);
 }
