@@ -7,6 +7,7 @@
 #include "engine/Joystick.h"
 #include "farm/FarmManager.h"
 #include "farm/Production.h"
+#include "missions/MissionControl.h"
 #include "player/Collected.h"
 #include "player/Player.h"
 #include "selling/MoneyZone.h"
@@ -27,6 +28,8 @@ using engine::vec3;
 class WheatLoop : public ::testing::Test {
 protected:
     void SetUp() override {
+        // A farm whose trucks have come: the missions bring them once the loop is learnt.
+        w.prefs().setInt("missionkey", MissionControl::trucksAppearIndex);
         w.open("GameScene");
         w.frames(2);
         farm = &w.get<FarmManager>("/WheatFarm");

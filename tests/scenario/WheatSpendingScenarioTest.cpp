@@ -10,6 +10,7 @@
 #include "engine/Ui.h"
 #include "farm/FarmManager.h"
 #include "farm/Production.h"
+#include "missions/MissionControl.h"
 #include "platform/sdl/PointerInput.h"
 #include "player/Player.h"
 #include "support/Playing.h"
@@ -27,6 +28,8 @@ using engine::vec3;
 class WheatSpending : public ::testing::Test {
 protected:
     void SetUp() override {
+        // A farm whose trucks have come: the missions bring them once the loop is learnt.
+        w.prefs().setInt("missionkey", MissionControl::trucksAppearIndex);
         w.open("GameScene");
         w.world().screen() = {540, 960};
         w.frames(2);
