@@ -233,11 +233,8 @@ engine::Sequence FarmManager::UpgradeZoom(float delayTime, TransformGroups group
         if (engine::Camera* cam = engine::Camera::main(world()))
             multipleTargetsCamera = cam->getComponent<MultipleTargetsCamera>();
     if (!multipleTargetsCamera) co_return;
-    engine::Ref<FarmManager> self(this);
     co_await engine::waitFor(startSequence(multipleTargetsCamera->UpgradeZoomTo(
-        std::move(groups), [self, isSignleObj](engine::Transform& reached) {
-            if (self) self->UpgradeZoomArrive(reached, isSignleObj);
-        })));
+        std::move(groups), engine::Ref<FarmManager>(this), isSignleObj)));
 }
 
 void FarmManager::effectUnder(const engine::Template& effect, engine::Transform& parent, vec3 localPosition) {

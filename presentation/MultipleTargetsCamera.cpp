@@ -1,16 +1,86 @@
-// Camera follow (a critically damped glide to the targets' centre) and the farm-switch glide.
+// Camera follow (a critically damped glide to the targets' centre), the farm-switch glide and
+// the tours. A tour that is stopped before its end (its owner went away) still hands the
+// camera back to the farmer and lowers its flags, so neither the farmer nor farm switching
+// stays locked.
 #include "presentation/MultipleTargetsCamera.h"
 
+#include "core/GameManager.h"
 #include "engine/FieldVisitor.h"
 #include "engine/Motion.h"
 #include "engine/SceneObject.h"
 #include "engine/Time.h"
 #include "engine/World.h"
+#include "farm/FarmManager.h"
 #include "player/Player.h"
 
 namespace farmstead {
 
 using engine::vec3;
+
+namespace {
+
+// A value led from where it stands to a goal: each step adds one frame time, then sets
+// start + (goal - start) x clamp(elapsed / duration); it ends once elapsed reaches the
+// duration. A duration of zero or less reaches the goal in its first step.
+struct Ramp {
+    float start;
+    float goal;
+    float duration;
+    float elapsed = 0.0f;
+
+    float step(float frameTime) {
+        elapsed += frameTime;
+        return duration > 0.0f ? start + (goal - start) * engine::clamp01(elapsed / duration) : goal;
+    }
+    bool done() const { return duration <= 0.0f || elapsed >= duration; }
+};
+
+constexpr float kZoomSeconds = 1.0f;
+constexpr float kBigMapSize = 20.0f;
+constexpr double kBusyRetrySeconds = 0.5;
+
+} // namespace
+
+// What a running tour holds: the farmer it stopped and, for the tours that take it, the
+// rig's flag. Released at the tour's end, or when the tour is stopped before it.
+struct TourHold {
+    engine::Ref<MultipleTargetsCamera> rig;
+    engine::Ref<Player> farmer;
+    engine::Ref<engine::Transform> returnTo;
+    bool holdsFlag = false;
+    bool ended = false;
+
+    explicit TourHold(MultipleTargetsCamera& r) : rig(r) {}
+    TourHold(const TourHold&) = delete;
+    TourHold& operator=(const TourHold&) = delete;
+
+    void takeFlag() {
+        rig->isCamZooming = true;
+        holdsFlag = true;
+    }
+    void stopFarmer(engine::Ref<engine::Transform> t) {
+        returnTo = t;
+        if (Player* p = MultipleTargetsCamera::farmerOf(t)) {
+            p->isZooming = true;
+            farmer = engine::Ref<Player>(p);
+        }
+    }
+    void releaseFarmer() {
+        if (farmer) farmer->isZooming = false;
+        farmer = nullptr;
+    }
+    void releaseFlag() {
+        if (holdsFlag && rig) rig->isCamZooming = false;
+        holdsFlag = false;
+    }
+    ~TourHold() {
+        if (ended) return;
+        // Stopped half way: the camera goes back to the farmer it left.
+        if (rig && returnTo) rig->follow(returnTo);
+        releaseFarmer();
+        releaseFlag();
+    }
+};
 
 void MultipleTargetsCamera::fields(engine::FieldVisitor& v) {
     v.field("targets", targets);
@@ -24,6 +94,11 @@ void MultipleTargetsCamera::onCreate() {
 
 void MultipleTargetsCamera::onFirstFrame() {
     cam = getComponent<engine::Camera>();
+}
+
+engine::Camera* MultipleTargetsCamera::camera() {
+    if (!cam) cam = getComponent<engine::Camera>();
+    return cam.get();
 }
 
 bool MultipleTargetsCamera::centre(vec3& out) const {
@@ -47,9 +122,9 @@ bool MultipleTargetsCamera::centre(vec3& out) const {
 void MultipleTargetsCamera::onFrame() {
     vec3 c;
     if (targets.empty() || !centre(c)) return;
-    const vec3 goal = c + offset;
+    // A paused game has a frame time of 0, and a step of 0 leaves the rig where it is.
     transform().setPosition(
-        engine::smoothDampStep(transform().position(), goal, velocity, smoothTime, time().frameTime));
+        engine::smoothDampStep(transform().position(), c + offset, velocity, smoothTime, time().frameTime));
 }
 
 void MultipleTargetsCamera::SwtichFarmPlayer(engine::Transform& playerTransform, bool instantZoom) {
@@ -77,9 +152,34 @@ engine::Sequence MultipleTargetsCamera::MoveToNewTargetCoro(float duration,
     if (newTarget) targets.push_back(newTarget);
 }
 
-void MultipleTargetsCamera::ZoomBack() {
+engine::Ref<engine::Transform> MultipleTargetsCamera::farmerInPlay() const {
+    // Every farm shown once keeps its farmer tagged and running, so the tag alone may name
+    // another farm's farmer: the farm in play knows its own.
+    if (engine::SceneObject* gmObj = world().findByTag("GameManager"))
+        if (auto* gm = gmObj->getComponent<GameManager>())
+            if (FarmManager* farm = gm->currentFarmManger.get(); farm && farm->player)
+                return engine::Ref<engine::Transform>(farm->player->transform());
+    if (engine::SceneObject* p = world().findByTag("Player"))
+        return engine::Ref<engine::Transform>(p->transform());
+    return nullptr;
+}
+
+engine::Ref<engine::Transform> MultipleTargetsCamera::farmerToReturnTo() const {
+    if (!targets.empty() && farmerOf(targets.front())) return targets.front();
+    return farmerInPlay();
+}
+
+void MultipleTargetsCamera::follow(engine::Ref<engine::Transform> t) {
     targets.clear();
-    if (engine::SceneObject* farmer = world().findByTag("Player")) targets.emplace_back(farmer->transform());
+    if (t) targets.push_back(t);
+}
+
+void MultipleTargetsCamera::follow(const engine::Ref<engine::SceneObject>& o) {
+    follow(o ? engine::Ref<engine::Transform>(o->transform()) : engine::Ref<engine::Transform>());
+}
+
+void MultipleTargetsCamera::ZoomBack() {
+    follow(farmerInPlay());
     smoothTime = 0.2f;
 }
 
@@ -87,95 +187,104 @@ Player* MultipleTargetsCamera::farmerOf(const engine::Ref<engine::Transform>& t)
     return t ? t->object().getComponent<Player>() : nullptr;
 }
 
-engine::Sequence MultipleTargetsCamera::ViewSizeTo(float goal) {
-    if (!cam) co_return;
-    const float start = cam->orthographicSize;
-    float t = 0.0f;
-    while (t < 1.0f) {
-        t += time().frameTime;
-        if (cam) cam->orthographicSize = start + (goal - start) * engine::clamp01(t);
-        co_await engine::waitFrame();
-    }
-}
-
 engine::Sequence MultipleTargetsCamera::ZoomTo(engine::Ref<engine::SceneObject> zoomObject, float delayTime,
                                                float waitTime, bool forBigMap) {
-    while (isCamZooming) co_await engine::waitSeconds(0.5);
-    isCamZooming = true;
+    TourHold hold(*this);
+    while (isCamZooming) co_await engine::waitSeconds(kBusyRetrySeconds);
+    hold.takeFlag();
     co_await engine::waitSeconds(delayTime);
-    engine::Ref<engine::Transform> farmer = targets.empty() ? nullptr : targets.front();
-    if (Player* p = farmerOf(farmer)) p->isZooming = true;
+    hold.stopFarmer(farmerToReturnTo());
     smoothTime = 0.4f;
-    targets.clear();
-    if (zoomObject) targets.emplace_back(zoomObject->transform());
-    co_await engine::waitFor(startSequence(ViewSizeTo(forBigMap ? 20.0f : initalAmount)));
+    follow(zoomObject);
+    if (engine::Camera* c = camera())
+        for (Ramp r{c->orthographicSize, forBigMap ? kBigMapSize : initalAmount, kZoomSeconds}; !r.done();) {
+            if (engine::Camera* now = camera()) now->orthographicSize = r.step(time().frameTime);
+            co_await engine::waitFrame();
+        }
     co_await engine::waitSeconds(waitTime);
-    // A tour that began during a farm switch's glide has no farmer to return to: it goes
-    // back to the farmer tagged as the one in play.
-    targets.clear();
-    if (farmer) {
-        targets.push_back(farmer);
-    } else if (engine::SceneObject* p = world().findByTag("Player")) {
-        targets.emplace_back(p->transform());
-    }
-    co_await engine::waitFor(startSequence(ViewSizeTo(initalAmount)));
+    // The farmer may have been taken away during the tour; the one in play is then the way home.
+    follow(hold.returnTo ? hold.returnTo : farmerInPlay());
+    if (engine::Camera* c = camera())
+        for (Ramp r{c->orthographicSize, initalAmount, kZoomSeconds}; !r.done();) {
+            if (engine::Camera* now = camera()) now->orthographicSize = r.step(time().frameTime);
+            co_await engine::waitFrame();
+        }
     smoothTime = 0.1f;
-    if (Player* p = farmerOf(farmer)) p->isZooming = false;
-    isCamZooming = false;
+    hold.releaseFarmer();
+    hold.releaseFlag();
+    hold.ended = true;
 }
 
 engine::Sequence MultipleTargetsCamera::ZoomToDouble(engine::Ref<engine::SceneObject> firstObj,
                                                      engine::Ref<engine::SceneObject> secondObj,
                                                      float delayTime) {
+    TourHold hold(*this);
     co_await engine::waitSeconds(delayTime);
-    // The farmer in play: the one followed now, else the first tagged one (every farm shown
-    // once keeps its farmer).
-    engine::Ref<engine::Transform> farmer = targets.empty() ? nullptr : targets.front();
-    if (!farmerOf(farmer))
-        if (engine::SceneObject* p = world().findByTag("Player"))
-            farmer = engine::Ref<engine::Transform>(p->transform());
-    if (Player* p = farmerOf(farmer)) p->isZooming = true;
+    hold.stopFarmer(farmerInPlay());
     smoothTime = 0.4f;
-    targets.clear();
-    if (firstObj) targets.emplace_back(firstObj->transform());
-    co_await engine::waitFor(startSequence(ViewSizeTo(initalAmount)));
+    follow(firstObj);
+    if (engine::Camera* c = camera())
+        for (Ramp r{c->orthographicSize, initalAmount, kZoomSeconds}; !r.done();) {
+            if (engine::Camera* now = camera()) now->orthographicSize = r.step(time().frameTime);
+            co_await engine::waitFrame();
+        }
     co_await engine::waitSeconds(1.0);
-    targets.clear();
-    if (secondObj) targets.emplace_back(secondObj->transform());
+    follow(secondObj);
     co_await engine::waitSeconds(2.0);
-    targets.clear();
-    if (farmer) targets.push_back(farmer);
-    co_await engine::waitFor(startSequence(ViewSizeTo(initalAmount)));
+    // Back to the farmer in play now: a farm switch may have happened during this tour.
+    follow(farmerInPlay());
+    if (engine::Camera* c = camera())
+        for (Ramp r{c->orthographicSize, initalAmount, kZoomSeconds}; !r.done();) {
+            if (engine::Camera* now = camera()) now->orthographicSize = r.step(time().frameTime);
+            co_await engine::waitFrame();
+        }
     // The follow then snaps to the farmer until another tour changes it.
     smoothTime = 0.0f;
-    if (Player* p = farmerOf(farmer)) p->isZooming = false;
+    hold.releaseFarmer();
+    hold.ended = true;
 }
 
-engine::Sequence
-MultipleTargetsCamera::UpgradeZoomTo(std::vector<std::vector<engine::Ref<engine::Transform>>> groups,
-                                     TourArrival arrived) {
-    while (isCamZooming) co_await engine::waitSeconds(0.5);
-    isCamZooming = true;
-    engine::Ref<engine::Transform> farmer = targets.empty() ? nullptr : targets.front();
-    if (Player* p = farmerOf(farmer)) p->isZooming = true;
+engine::Sequence MultipleTargetsCamera::UpgradeZoomTo(TransformGroups groups,
+                                                      engine::Ref<FarmManager> farmManager,
+                                                      bool isSignleObj) {
+    TourHold hold(*this);
+    while (isCamZooming) co_await engine::waitSeconds(kBusyRetrySeconds);
+    hold.takeFlag();
+    hold.stopFarmer(farmerToReturnTo());
     smoothTime = 0.4f;
     for (auto& group : groups) {
         targets = group;
         vec3 c;
-        const vec3 goal = (centre(c) ? c : transform().position() - offset) + offset;
+        // A group with nothing left in it has nothing to show.
+        if (!centre(c)) continue;
+        const vec3 goal = c + offset;
         float counter = 0.0f;
         do {
             counter += time().frameTime;
             co_await engine::waitSeconds(0.1);
-        } while (counter < 5.0f && engine::sqrDistance(transform().position(), goal) >= 2.0f);
-        if (arrived && !group.empty() && group.front()) arrived(*group.front());
+        } while (counter < 5.0f && engine::sqrDistance(transform().position(), goal) >= 2.0f && centre(c));
+        if (farmManager && group.front()) farmManager->UpgradeZoomArrive(*group.front(), isSignleObj);
         co_await engine::waitSeconds(1.5);
     }
-    targets.clear();
-    if (farmer) targets.push_back(farmer);
+    follow(hold.returnTo ? hold.returnTo : farmerInPlay());
     smoothTime = 0.1f;
-    if (Player* p = farmerOf(farmer)) p->isZooming = false;
-    isCamZooming = false;
+    hold.releaseFarmer();
+    hold.releaseFlag();
+    hold.ended = true;
+}
+
+engine::Sequence MultipleTargetsCamera::ZoomTo(float amount, float duration) {
+    engine::Camera* c = camera();
+    if (!c) co_return;
+    Ramp r{c->fieldOfView, amount, duration};
+    if (r.done()) {
+        c->fieldOfView = amount;
+        co_return;
+    }
+    while (!r.done()) {
+        if (engine::Camera* now = camera()) now->fieldOfView = r.step(time().frameTime);
+        co_await engine::waitFrame();
+    }
 }
 
 } // namespace farmstead

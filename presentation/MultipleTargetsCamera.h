@@ -1,5 +1,7 @@
 // The camera rig on the main camera: follows the centre of its targets (normally the
-// current farmer) and glides to a new farmer when the farm changes.
+// current farmer), glides to a new farmer when the farm changes, and runs the short tours
+// that show a player what an unlock or an upgrade changed. While a tour runs the farmer
+// stands still, and the tours that take `isCamZooming` never overlap.
 #pragma once
 
 #include "engine/Camera.h"
@@ -9,15 +11,17 @@
 #include "engine/SceneObject.h"
 #include "engine/Transform.h"
 
-#include <functional>
 #include <vector>
 
 namespace farmstead {
 
+class FarmManager;
 class Player;
 
 class MultipleTargetsCamera : public engine::Component {
 public:
+    using TransformGroups = std::vector<std::vector<engine::Ref<engine::Transform>>>;
+
     std::vector<engine::Ref<engine::Transform>> targets;
     engine::vec3 offset{0, 0, 0};
     float smoothTime = 0.5f;
@@ -36,23 +40,34 @@ public:
     engine::Sequence MoveToNewTargetCoro(float time, engine::Ref<engine::Transform> newTarget);
     void StopTracking() { targets.clear(); }
     void ZoomBack();
-    // Tours, made here and started by the caller on itself (or on the rig).
+
+    // Tours, made here and started by the caller on the rig (or, for the upgrade tour, on the
+    // farm controller).
     engine::Sequence ZoomTo(engine::Ref<engine::SceneObject> zoomObject, float delayTime, float waitTime,
                             bool forBigMap);
     // A look at two objects in turn, then back to the farmer; it runs beside other tours.
     engine::Sequence ZoomToDouble(engine::Ref<engine::SceneObject> firstObj,
                                   engine::Ref<engine::SceneObject> secondObj, float delayTime);
-    // The upgrade tour calls `arrived` with each group's first transform as the rig reaches it.
-    using TourArrival = std::function<void(engine::Transform&)>;
-    engine::Sequence UpgradeZoomTo(std::vector<std::vector<engine::Ref<engine::Transform>>> groups,
-                                   TourArrival arrived);
+    // Visits each group in order and tells the farm controller as it reaches one.
+    engine::Sequence UpgradeZoomTo(TransformGroups groups, engine::Ref<FarmManager> farmManager,
+                                   bool isSignleObj);
+    // The field of view, from where it stands to `amount` over `time` seconds.
+    engine::Sequence ZoomTo(float amount, float time);
 
     // The centre of the targets still present; false when there are none.
     bool centre(engine::vec3& out) const;
+    // The farmer of the farm in play: the current farm's, else the first one tagged "Player".
+    engine::Ref<engine::Transform> farmerInPlay() const;
 
 private:
-    engine::Sequence ViewSizeTo(float goal);
+    engine::Camera* camera();
+    // The transform a tour returns to: the followed farmer, else the farmer in play (the
+    // first target may be another tour's object, or there may be none during a farm switch).
+    engine::Ref<engine::Transform> farmerToReturnTo() const;
+    void follow(engine::Ref<engine::Transform> t);
+    void follow(const engine::Ref<engine::SceneObject>& o);
     static Player* farmerOf(const engine::Ref<engine::Transform>& t);
+    friend struct TourHold;
 };
 
 } // namespace farmstead
