@@ -192,7 +192,8 @@ engine::Sequence MultipleTargetsCamera::ZoomTo(engine::Ref<engine::SceneObject> 
     TourHold hold(*this);
     while (isCamZooming) co_await engine::waitSeconds(kBusyRetrySeconds);
     hold.takeFlag();
-    co_await engine::waitSeconds(delayTime);
+    // A wait of no time (or less) goes on in the same frame rather than costing one.
+    if (delayTime > 0.0f) co_await engine::waitSeconds(delayTime);
     hold.stopFarmer(farmerToReturnTo());
     smoothTime = 0.4f;
     follow(zoomObject);
@@ -201,7 +202,7 @@ engine::Sequence MultipleTargetsCamera::ZoomTo(engine::Ref<engine::SceneObject> 
             if (engine::Camera* now = camera()) now->orthographicSize = r.step(time().frameTime);
             co_await engine::waitFrame();
         }
-    co_await engine::waitSeconds(waitTime);
+    if (waitTime > 0.0f) co_await engine::waitSeconds(waitTime);
     // The farmer may have been taken away during the tour; the one in play is then the way home.
     follow(hold.returnTo ? hold.returnTo : farmerInPlay());
     if (engine::Camera* c = camera())
@@ -219,7 +220,7 @@ engine::Sequence MultipleTargetsCamera::ZoomToDouble(engine::Ref<engine::SceneOb
                                                      engine::Ref<engine::SceneObject> secondObj,
                                                      float delayTime) {
     TourHold hold(*this);
-    co_await engine::waitSeconds(delayTime);
+    if (delayTime > 0.0f) co_await engine::waitSeconds(delayTime);
     hold.stopFarmer(farmerInPlay());
     smoothTime = 0.4f;
     follow(firstObj);
