@@ -85,6 +85,8 @@ void MissionContentControl::fields(engine::FieldVisitor& v) {
 std::string MissionContentControl::checkContent() const {
     if (rewardAmount < 0) return "field 'rewardAmount': money paid for the mission, 0 or more";
     if (amountTarget < 0) return "field 'amountTarget': the mission's goal, 0 or more";
+    if (requiredEquipment() >= 0 && !missionTargetPlayer)
+        return "field 'missionTargetPlayer': a harvest count with a given tool needs the farmer who holds it";
     if (isOneTimeZoom && zoomKey.empty())
         return "field 'zoomKey': a one-time zoom needs the key it is remembered under";
     return {};
