@@ -6,6 +6,7 @@
 #include "engine/SceneObject.h"
 #include "engine/World.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -146,16 +147,28 @@ void DataManager::LoadLastScene() {
 }
 
 int DataManager::GetCurrentRewardDay() {
-    return SaveKeys::read(world(), SaveKeys::collectedDay());
+    // A damaged count reads as the nearest count the calendar has: none collected, or all five.
+    return std::clamp(SaveKeys::read(world(), SaveKeys::collectedDay()), 0, 5);
 }
+
+namespace {
+// The last collection as the calendar may use it. A date later than now means the clock was
+// turned back: it counts as now, so no day is granted for time that did not pass and the
+// wait never grows beyond a day. The saved date is kept, so turning the clock forward again
+// grants nothing either.
+DateTime notAfter(DateTime last, DateTime at) {
+    return last > at ? at : last;
+}
+} // namespace
 
 int DataManager::GetDaysPassed() {
     today = now();
     if (!ReadDate(SaveKeys::read(world(), SaveKeys::DateInitialized()), startDate)) {
+        // Absent, empty or unreadable: the count starts now.
         SaveKeys::write(world(), SaveKeys::DateInitialized(), DateText(today));
         startDate = today;
     }
-    return static_cast<int>((today - startDate).totalDays());
+    return static_cast<int>((today - notAfter(startDate, today)).totalDays());
 }
 
 TimeSpan DataManager::GetRemainRewardTime() {
@@ -166,25 +179,23 @@ TimeSpan DataManager::GetRemainRewardTime() {
         world().prefs().save();
         last = at;
     }
-    return TimeSpan::fromHours(24) - (at - last);
+    return TimeSpan::fromHours(24) - (at - notAfter(last, at));
 }
 
 bool DataManager::ShouldHaveDailyReward() {
     const int collected = GetCurrentRewardDay();
     if (collected >= 5) return false;
     if (collected == 0) return true;
-    DateTime last;
-    if (!ReadDate(SaveKeys::read(world(), SaveKeys::DateInitialized()), last)) return true;
+    // No date at all (never written, or written empty) lets the next reward through; a date
+    // that cannot be read counts as now and starts a new day's wait instead.
+    if (SaveKeys::read(world(), SaveKeys::DateInitialized()).empty()) return true;
     return GetDaysPassed() > 0;
 }
 
 void DataManager::CollectReward() {
     startDate = now();
     SaveKeys::write(world(), SaveKeys::DateInitialized(), DateText(startDate));
-    // A damaged count at the top of the range stays there rather than wrapping.
-    const int collected = GetCurrentRewardDay();
-    SaveKeys::write(world(), SaveKeys::collectedDay(),
-                    collected < std::numeric_limits<int>::max() ? collected + 1 : collected);
+    SaveKeys::write(world(), SaveKeys::collectedDay(), GetCurrentRewardDay() + 1);
     world().prefs().save();
 }
 

@@ -1,8 +1,10 @@
 // The component types of the money balance, unlock areas, upgrades, the shop and offline
-// income, with the handlers buttons may call.
+// income, the daily rewards, with the handlers buttons may call.
 #include "economy/EconomyComponents.h"
 
 #include "economy/CoinsToBalance.h"
+#include "economy/DailyRewardRedDotChecker.h"
+#include "economy/DailyRewards.h"
 #include "economy/EquipmentOnOffDetector.h"
 #include "economy/MoneyManager.h"
 #include "economy/OfflineMoneyRedDotChecker.h"
@@ -33,6 +35,9 @@ void registerEconomyComponents(engine::ComponentRegistry& r) {
         .method("ShowShopMenu", &ShopRoom::ShowShopMenu);
     r.add<EquipmentOnOffDetector>("EquipmentOnOffDetector");
     r.add<CoinsToBalance>("CoinsToBalance");
+    r.add<DailyRewards>("DailyRewards");
+    r.add<DailyRewardRedDotChecker>("DailyRewardRedDotChecker")
+        .method("RedDotCheck", &DailyRewardRedDotChecker::RedDotCheck);
     r.add<MoneyManager>("MoneyManager")
         .method("AddMoney", &MoneyManager::AddMoney)
         .method("ResetMoney", &MoneyManager::ResetMoney);

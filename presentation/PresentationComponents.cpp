@@ -1,4 +1,4 @@
-// The component types of the camera rig, the world motion effects and floating feedback.
+// The component types of the camera rig, the world and interface motion effects and floating feedback.
 #include "presentation/PresentationComponents.h"
 
 #include "engine/ComponentRegistry.h"
@@ -6,6 +6,7 @@
 #include "presentation/MultipleTargetsCamera.h"
 #include "presentation/RiseAndFade.h"
 #include "presentation/Rotate.h"
+#include "presentation/UIBoune.h"
 #include "presentation/ScrollingTexture.h"
 
 namespace farmstead {
@@ -16,6 +17,7 @@ void registerPresentationComponents(engine::ComponentRegistry& r) {
     r.add<ScrollingTexture>("ScrollingTexture");
     r.add<Rotate>("Rotate");
     r.add<RiseAndFade>("RiseAndFade");
+    r.add<UIBoune>("UIBoune").method("Stop", &UIBoune::Stop);
 }
 
 } // namespace farmstead

@@ -103,11 +103,69 @@ TEST_F(DataManagerTest, RewardAvailableWithoutADateOnceStarted) {
     start();
     w.prefs().setInt("collectedDay", 2);
     EXPECT_TRUE(dm->ShouldHaveDailyReward());
-    // A date text that cannot be read counts as no date, and is replaced by now.
+    w.prefs().setString("DateInitialized", "");
+    EXPECT_TRUE(dm->ShouldHaveDailyReward()) << "an empty text is no date";
+}
+
+TEST_F(DataManagerTest, AnUnreadableRewardDateCountsAsNow) {
+    start();
+    w.prefs().setInt("collectedDay", 2);
     w.prefs().setString("DateInitialized", "yesterday-ish");
-    EXPECT_TRUE(dm->ShouldHaveDailyReward());
-    EXPECT_EQ(dm->GetDaysPassed(), 0);
+    EXPECT_FALSE(dm->ShouldHaveDailyReward()) << "no day is granted for a date nobody can read";
     EXPECT_EQ(w.prefs().getString("DateInitialized"), formatDate(w.clock().now()));
+    EXPECT_EQ(dm->GetCurrentRewardDay(), 2);
+    w.clock().advance(TimeSpan::fromHours(24));
+    EXPECT_TRUE(dm->ShouldHaveDailyReward()) << "the wait starts when the date was found unreadable";
+    w.prefs().setString("DateInitialized", "2026-02-30 10:00:00");
+    EXPECT_EQ(dm->GetRemainRewardTime().seconds, TimeSpan::fromHours(24).seconds);
+}
+
+// The clock turned back makes the last collection lie in the future: that counts as now. The
+// wait never grows past a day, nothing collected is taken away, and turning the clock forward
+// to where it was grants nothing early.
+TEST_F(DataManagerTest, TurningTheClockBackAndForwardGrantsNoDay) {
+    start();
+    dm->CollectReward();
+    const DateTime collected = w.clock().now();
+    struct Step {
+        const char* what;
+        DateTime at;
+        bool reward;
+        std::int64_t remain; // seconds
+    };
+    const Step steps[] = {
+        {"three days back", collected - TimeSpan::fromDays(3), false, 24 * 3600},
+        {"a year back", collected - TimeSpan::fromDays(365), false, 24 * 3600},
+        {"back where it was", collected, false, 24 * 3600},
+        {"23 h on", collected + TimeSpan::fromHours(23), false, 3600},
+        {"back again", collected - TimeSpan::fromHours(5), false, 24 * 3600},
+        {"a day on", collected + TimeSpan::fromHours(24), true, 0},
+    };
+    for (const auto& s : steps) {
+        w.clock().set(s.at);
+        EXPECT_EQ(dm->ShouldHaveDailyReward(), s.reward) << s.what;
+        EXPECT_EQ(dm->GetDaysPassed(), s.reward ? 1 : 0) << s.what;
+        EXPECT_EQ(dm->GetRemainRewardTime().seconds, s.remain) << s.what;
+        EXPECT_EQ(dm->GetCurrentRewardDay(), 1) << s.what;
+        EXPECT_EQ(w.prefs().getString("DateInitialized"), formatDate(collected)) << s.what;
+    }
+}
+
+TEST_F(DataManagerTest, ADamagedRewardCountReadsAsTheNearestCount) {
+    start();
+    struct Case {
+        int stored;
+        int reads;
+        bool reward;
+    };
+    for (const Case c : {Case{-3, 0, true}, Case{9, 5, false}, Case{5, 5, false}}) {
+        w.prefs().setInt("collectedDay", c.stored);
+        EXPECT_EQ(dm->GetCurrentRewardDay(), c.reads) << c.stored;
+        EXPECT_EQ(dm->ShouldHaveDailyReward(), c.reward) << c.stored;
+    }
+    w.prefs().setInt("collectedDay", -3);
+    dm->CollectReward();
+    EXPECT_EQ(w.prefs().getInt("collectedDay", -1), 1);
 }
 
 TEST_F(DataManagerTest, RemainingRewardTime) {
