@@ -15,6 +15,8 @@ void DailyRewardRedDotChecker::fields(engine::FieldVisitor& v) {
 
 void DailyRewardRedDotChecker::onActivate() {
     isPasuedCheck = false;
+    // Hiding the button ended its checks; shown again, it looks afresh as on its first frame.
+    if (hadFirstFrame()) onFirstFrame();
 }
 
 bool DailyRewardRedDotChecker::calendarFinished() {

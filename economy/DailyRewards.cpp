@@ -115,8 +115,9 @@ void DailyRewards::ShowResetInText(bool shouldHide) {
 std::string DailyRewards::ResetText(std::int64_t seconds) {
     const std::int64_t withinDay = seconds % 86400;
     char text[48];
-    std::snprintf(text, sizeof text, "Reset in %02lldh%02lldm%02llds", static_cast<long long>(withinDay / 3600),
-                  static_cast<long long>(withinDay / 60 % 60), static_cast<long long>(withinDay % 60));
+    std::snprintf(text, sizeof text, "Reset in %02lldh%02lldm%02llds",
+                  static_cast<long long>(withinDay / 3600), static_cast<long long>(withinDay / 60 % 60),
+                  static_cast<long long>(withinDay % 60));
     return text;
 }
 

@@ -6,8 +6,8 @@
 #include "presentation/MultipleTargetsCamera.h"
 #include "presentation/RiseAndFade.h"
 #include "presentation/Rotate.h"
-#include "presentation/UIBoune.h"
 #include "presentation/ScrollingTexture.h"
+#include "presentation/UIBoune.h"
 
 namespace farmstead {
 

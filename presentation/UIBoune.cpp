@@ -18,18 +18,18 @@ const vec3 kSwell{1.1f, 1.1f, 1.1f};
 
 // One phase, from `from` to `to` at `rate` per real second; written out in each sequence
 // because a phase waits on frames of the sequence that runs it.
-#define UIBOUNE_PHASE(resource, from, to, rate)                                                  \
-    do {                                                                                         \
-        const vec3 phaseFrom = (from);                                                           \
-        const vec3 phaseTo = (to);                                                               \
-        float tb = 0.0f;                                                                         \
-        for (;;) {                                                                               \
-            if (!(resource)) co_return;                                                          \
-            tb += time().realFrameTime * (rate);                                                 \
-            (resource)->transform().setLocalScale(engine::lerp(phaseFrom, phaseTo, tb));         \
-            co_await engine::waitEndOfFrame();                                                   \
-            if (tb > 1.0f) break;                                                                \
-        }                                                                                        \
+#define UIBOUNE_PHASE(resource, from, to, rate)                                                              \
+    do {                                                                                                     \
+        const vec3 phaseFrom = (from);                                                                       \
+        const vec3 phaseTo = (to);                                                                           \
+        float tb = 0.0f;                                                                                     \
+        for (;;) {                                                                                           \
+            if (!(resource)) co_return;                                                                      \
+            tb += time().realFrameTime * (rate);                                                             \
+            (resource)->transform().setLocalScale(engine::lerp(phaseFrom, phaseTo, tb));                     \
+            co_await engine::waitEndOfFrame();                                                               \
+            if (tb > 1.0f) break;                                                                            \
+        }                                                                                                    \
     } while (false)
 
 void UIBoune::fields(engine::FieldVisitor& v) {

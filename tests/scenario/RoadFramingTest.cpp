@@ -357,6 +357,11 @@ TEST_P(RoadOnScreen, AtTheStartAlongTheRoadAndThroughAMinuteOfAutoplay) {
     ASSERT_NE(root, nullptr);
     ASSERT_NE(root->getComponent<FarmManager>(), nullptr);
     FarmManager& farm = *root->getComponent<FarmManager>();
+    // The calendar's button, which the missions bring out later, stands where it will stand
+    // then, with its dot.
+    SceneObject* calendarButton = w.world().activeScene().findPath("/Canvas/DailyRewardButton");
+    ASSERT_NE(calendarButton, nullptr);
+    calendarButton->setActive(true);
     // The camera settles on the farmer within its first second.
     w.seconds(1.0);
     ASSERT_TRUE(farm.object().isActiveInTree());
