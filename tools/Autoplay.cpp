@@ -4,8 +4,11 @@
 // read only the snapshot, so each can be tried on a farm written by hand.
 #include "tools/Autoplay.h"
 
+#include "core/DataManager.h"
 #include "core/GameManager.h"
 #include "core/GameTypes.h"
+#include "economy/DailyRewardRedDotChecker.h"
+#include "economy/DailyRewards.h"
 #include "economy/MoneyManager.h"
 #include "economy/ShopRoom.h"
 #include "economy/UnlockArea.h"
@@ -469,6 +472,25 @@ bool Autoplay::shopAtMenus(FarmManager& farm, FarmSnapshot& snapshot) {
     return false;
 }
 
+bool Autoplay::collectDailyReward(engine::World& world, GameManager& gm) {
+    // An open calendar: take the day that is due, or close it when none is.
+    if (DailyRewards* calendar = world.findFirst<DailyRewards>()) {
+        for (auto& day : calendar->allRewards) {
+            auto* button = day ? day->getComponent<engine::Button>() : nullptr;
+            if (button && button->interactable && button->press()) return true;
+        }
+        gm.CloseDailyRewardPanel();
+        return true;
+    }
+    // The gift button is out and a reward is due: the saved calendar says so, not the dot,
+    // which may still show a day the clock has since taken back.
+    DailyRewardRedDotChecker* checker = world.findFirst<DailyRewardRedDotChecker>();
+    DataManager* data = DataManager::instance.get();
+    if (!checker || !data || !data->ShouldHaveDailyReward()) return false;
+    auto* button = checker->getComponent<engine::Button>();
+    return button && button->press();
+}
+
 void Autoplay::drive(engine::World& world) {
     engine::SceneObject* stickObject = world.findByTag("Joystick");
     engine::Joystick* stick = stickObject ? stickObject->getComponent<engine::Joystick>() : nullptr;
@@ -478,6 +500,10 @@ void Autoplay::drive(engine::World& world) {
     FarmManager& farm = *gm->currentFarmManger;
     Player* farmer = farm.player.get();
     if (!farmer || !farmer->isActive || !farmer->hadFirstFrame()) {
+        stick->setDeflection({0, 0});
+        return;
+    }
+    if (collectDailyReward(world, *gm)) {
         stick->setDeflection({0, 0});
         return;
     }

@@ -25,6 +25,7 @@ class World;
 namespace farmstead {
 
 class FarmManager;
+class GameManager;
 class Player;
 
 class Autoplay {
@@ -157,6 +158,9 @@ public:
     Errand errand() const { return errand_; }
 
 private:
+    // Opens the calendar when the gift button is out and a day is due, takes that day and
+    // closes it again; true when it pressed or closed something this frame.
+    static bool collectDailyReward(engine::World& world, GameManager& gm);
     // With a station's menu open: presses the button of the purchase to make, or the close
     // button when there is none; true when a button was pressed this frame.
     bool shopAtMenus(FarmManager& farm, FarmSnapshot& snapshot);

@@ -11,6 +11,7 @@
 #include "platform/sdl/PointerInput.h"
 #include "presentation/UIBoune.h"
 #include "support/HeadlessWorld.h"
+#include "tools/Autoplay.h"
 
 #include <gtest/gtest.h>
 
@@ -237,6 +238,26 @@ TEST_F(DailyRewardsTest, TheDotTellsOfAWaitingReward) {
     EXPECT_FALSE(shown(kButton + "/RedDot")) << "the dot waits for its next look";
     EXPECT_TRUE(w.runUntil([&] { return shown(kButton + "/RedDot"); }, 101.0));
     EXPECT_TRUE(bounce.enabled());
+}
+
+// The autoplay takes each day as it falls due and leaves the calendar closed to go on playing.
+TEST_F(DailyRewardsTest, TheAutoplayCollectsEachDayWhenItIsDue) {
+    Autoplay autoplay;
+    const auto play = [&](double seconds) {
+        w.runUntil([] { return false; }, seconds, [&] { autoplay.drive(w.world()); });
+    };
+    play(5);
+    EXPECT_EQ(w.prefs().getInt("collectedDay", 0), 0) << "nothing while the button is hidden";
+    showButton();
+    play(5);
+    EXPECT_EQ(w.prefs().getInt("collectedDay", 0), 1);
+    EXPECT_FALSE(shown(kPanel));
+    play(120);
+    EXPECT_EQ(w.prefs().getInt("collectedDay", 0), 1) << "nothing before the day is out";
+    w.clock().advance(TimeSpan::fromHours(24));
+    play(102);
+    EXPECT_EQ(w.prefs().getInt("collectedDay", 0), 2);
+    EXPECT_FALSE(shown(kPanel));
 }
 
 TEST(DailyRewardsText, TheCountdownShowsHoursMinutesAndSecondsOfTheDay) {

@@ -358,7 +358,9 @@ TEST_P(RoadOnScreen, AtTheStartAlongTheRoadAndThroughAMinuteOfAutoplay) {
     ASSERT_NE(root->getComponent<FarmManager>(), nullptr);
     FarmManager& farm = *root->getComponent<FarmManager>();
     // The calendar's button, which the missions bring out later, stands where it will stand
-    // then, with its dot.
+    // then; today's reward is taken, so the first minute's spending is a fresh game's.
+    w.prefs().setInt("collectedDay", 1);
+    w.prefs().setString("DateInitialized", engine::formatDate(w.clock().now()));
     SceneObject* calendarButton = w.world().activeScene().findPath("/Canvas/DailyRewardButton");
     ASSERT_NE(calendarButton, nullptr);
     calendarButton->setActive(true);
