@@ -57,6 +57,11 @@ const std::vector<CommandLineOption> kOptions = {
          o.windowHeight = v.height;
          o.windowSizeGiven = true;
      }},
+    {"--clock-offset", "", "S", OptionValue::Offset,
+     "shift the game's wall clock by S whole seconds, from -3155760000 to 3155760000 (a run started with "
+     "`--clock-offset 7200` after one that saved sees two hours away: idle income waits and the income "
+     "panel opens by itself)",
+     [](Options& o, const GivenValue& v) { o.clockOffset = v.offset; }},
     {"--help", "-h", "", OptionValue::None, "list the options",
      [](Options& o, const GivenValue&) { o.help = true; }},
 };
@@ -105,6 +110,18 @@ bool readSize(const std::string& text, int& width, int& height) {
     return true;
 }
 
+// Whole seconds with an optional minus sign ("7200", "-3600"), no more than a hundred years.
+bool readOffset(const std::string& text, std::int64_t& out) {
+    const bool negative = !text.empty() && text[0] == '-';
+    const std::string digits = negative ? text.substr(1) : text;
+    std::uint64_t magnitude = 0;
+    // Few digits keep the reading from overflowing; a longer number is out of range anyway.
+    if (digits.size() > 10 || !readWhole(digits, magnitude)) return false;
+    if (magnitude > static_cast<std::uint64_t>(kMostClockOffset)) return false;
+    out = negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
+    return true;
+}
+
 const CommandLineOption* findOption(std::string_view name) {
     for (const CommandLineOption& option : kOptions)
         if (option.name == name || (!option.alias.empty() && option.alias == name)) return &option;
@@ -135,6 +152,11 @@ bool readValue(const CommandLineOption& option, const std::string& text, GivenVa
         }
         error =
             name + " needs a " + (option.placeholder == "DIR" ? "folder" : "file") + ", not an empty name";
+        return false;
+    case OptionValue::Offset:
+        if (readOffset(text, value.offset)) return true;
+        error = name + " needs whole seconds from -" + std::to_string(kMostClockOffset) + " to " +
+                std::to_string(kMostClockOffset) + ", not \"" + text + "\"";
         return false;
     case OptionValue::Size:
         if (readSize(text, value.width, value.height)) return true;

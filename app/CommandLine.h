@@ -25,16 +25,18 @@ struct Options {
     int windowWidth = 540;        // --window-size: the window's size in screen points
     int windowHeight = 960;
     bool windowSizeGiven = false;
+    std::int64_t clockOffset = 0; // --clock-offset: seconds added to the wall clock
 };
 
 // What follows an option: nothing, game seconds, a whole number, a name (file, folder) or a
-// size (width x height).
-enum class OptionValue { None, Seconds, Whole, Name, Size };
+// size (width x height), or a shift of the clock (whole seconds, maybe below zero).
+enum class OptionValue { None, Seconds, Whole, Name, Size, Offset };
 
 // The value an option was given, read as its kind says.
 struct GivenValue {
     double seconds = 0.0;
     std::uint64_t whole = 0;
+    std::int64_t offset = 0;
     std::string name;
     int width = 0, height = 0;
 };
@@ -57,6 +59,9 @@ constexpr double kMostSeconds = 1e7;
 // interface, larger than any display a window could be shown on.
 constexpr int kLeastWindowSide = 200;
 constexpr int kMostWindowSide = 8192;
+// The farthest --clock-offset moves the wall clock either way: a hundred years, which keeps
+// every date the game saves inside the years its date text can hold.
+constexpr std::int64_t kMostClockOffset = 3'155'760'000;
 
 // Null with `error` set when the command line cannot be understood. Each option is given
 // as `--opt value` or `--opt=value`.

@@ -114,7 +114,10 @@ int runGame(const Options& options, const WindowOpener& openWindow) {
     if (!logged)
         log->warning("cannot write the log file '" + logFile.string() + "'; the log goes to stderr only");
     engine::WorldServices services;
-    auto clock = std::make_unique<engine::SystemClock>();
+    std::unique_ptr<engine::WallClock> clock = std::make_unique<engine::SystemClock>();
+    if (options.clockOffset != 0)
+        clock =
+            std::make_unique<engine::ShiftedClock>(std::move(clock), engine::TimeSpan{options.clockOffset});
     services.prefs = engine::Preferences::openFile(storeFile, *log, *clock);
     services.analytics = std::make_unique<engine::JsonLinesAnalytics>((dataDir / "analytics.jsonl").string());
     services.clock = std::move(clock);

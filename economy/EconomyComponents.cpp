@@ -6,7 +6,10 @@
 #include "economy/DailyRewardRedDotChecker.h"
 #include "economy/DailyRewards.h"
 #include "economy/EquipmentOnOffDetector.h"
+#include "economy/FarmIncomeControl.h"
 #include "economy/MoneyManager.h"
+#include "economy/OffilneMoneyPanelScript.h"
+#include "economy/OfflineMoneyChecker.h"
 #include "economy/OfflineMoneyRedDotChecker.h"
 #include "economy/ShopRoom.h"
 #include "economy/UnlockArea.h"
@@ -18,7 +21,14 @@
 namespace farmstead {
 
 void registerEconomyComponents(engine::ComponentRegistry& r) {
-    r.add<OfflineMoneyRedDotChecker>("OfflineMoneyRedDotChecker");
+    r.add<OfflineMoneyRedDotChecker>("OfflineMoneyRedDotChecker")
+        .method("AvailiableIncomeCheck", &OfflineMoneyRedDotChecker::AvailiableIncomeCheck);
+    r.add<OfflineMoneyChecker>("OfflineMoneyChecker");
+    r.add<FarmIncomeControl>("FarmIncomeControl")
+        .method("ButtonCollectIncome", &FarmIncomeControl::ButtonCollectIncome);
+    r.add<OffilneMoneyPanelScript>("OffilneMoneyPanelScript")
+        .method("ButtonNoThanks", &OffilneMoneyPanelScript::ButtonNoThanks)
+        .method("ButtonRVDouble", &OffilneMoneyPanelScript::ButtonRVDouble);
     r.add<UnlockArea>("UnlockArea");
     r.add<UpgradeRoom>("UpgradeRoom")
         .method("BtnPurchasePressed", &UpgradeRoom::BtnPurchasePressed)

@@ -1,17 +1,36 @@
-// The offline-income notification dot. Until idle income is earned it has nothing to
-// show: the checks keep their place for the farm buttons and the income panel.
+// The income button's dot: shown while some unlocked farm has idle income to collect. It looks
+// every half minute, and rests while the dot is up; the income panel closing looks again.
 #pragma once
 
 #include "engine/Component.h"
+#include "engine/Handle.h"
+#include "engine/Sequence.h"
 
 namespace farmstead {
 
+class FarmButtonControl;
+
 class OfflineMoneyRedDotChecker : public engine::Component {
 public:
-    int availableChecks = 0; // how often the income was asked about
-    int unlockNotices = 0;   // how often a new farm was announced
-    void AvailiableIncomeCheck() { ++availableChecks; }
-    void FarmUnlocked() { ++unlockNotices; }
+    engine::Ref<engine::SceneObject> redDot;
+    engine::Ref<FarmButtonControl> farmButtonControl;
+    float refreshRate = 30.0f;
+    static constexpr int minRewardTime = 180;
+    int unlockedFarmIndex = 0;
+    bool isPasuedCheck = false;
+
+    void fields(engine::FieldVisitor& v) override;
+    std::string checkContent() const override;
+    void onCreate() override;
+    void onFirstFrame() override;
+
+    void AvailiableIncomeCheck();
+    int GetPassedTime(int index);
+    void FarmUnlocked();
+    void RedDotUpdate() { AvailiableIncomeCheck(); }
+
+private:
+    engine::Sequence CheckCoro();
 };
 
 } // namespace farmstead

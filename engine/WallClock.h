@@ -4,6 +4,7 @@
 
 #include <compare>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -88,6 +89,18 @@ public:
 class SystemClock final : public WallClock {
 public:
     DateTime now() const override;
+};
+
+// Another clock moved by a fixed span, for trying out time away without waiting for it: a game
+// started two hours ahead sees two hours of absence since the last one saved.
+class ShiftedClock final : public WallClock {
+public:
+    ShiftedClock(std::unique_ptr<WallClock> base, TimeSpan shift) : base_(std::move(base)), shift_(shift) {}
+    DateTime now() const override { return base_->now() + shift_; }
+
+private:
+    std::unique_ptr<WallClock> base_;
+    TimeSpan shift_;
 };
 
 // Stands still until told otherwise, so tests can jump days ahead without waiting.

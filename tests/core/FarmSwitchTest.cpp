@@ -163,7 +163,7 @@ TEST_F(FarmSwitch, NewlyUnlockedFarmShowsItsMarkerUntilSelected) {
     engine::SceneObject* marker = &button(1).transform().child(2)->object();
     EXPECT_TRUE(marker->activeFlag());
     EXPECT_TRUE(w.prefs().hasKey("incomekey1"));
-    EXPECT_EQ(dot->unlockNotices, 1);
+    EXPECT_EQ(dot->unlockedFarmIndex, 1) << "the dot asks the newly opened farm too";
     ASSERT_EQ(w.analytics().ofKind("checkpoint").size(), 1u);
     EXPECT_EQ(w.analytics().ofKind("checkpoint")[0]["name"], "NewFarmUnlock_1");
     EXPECT_EQ(w.analytics().ofKind("level_complete").size(), 1u);
