@@ -86,10 +86,7 @@ void MoneyManager::onFirstFrame() {
     CheckSavedMoney();
 }
 
-void MoneyManager::onDeactivate() {
-    // Sequences of a disabled component are not stopped by the engine; these must not pay twice.
-    stopAllSequences();
-    AddMoneyCoro = {};
+void MoneyManager::payCoinsInFlight() {
     int owed = 0;
     for (const Flight& f : coins_) {
         if (f.coin && !f.coin->object().isDestroyed()) world().destroy(f.coin->object());
@@ -97,6 +94,18 @@ void MoneyManager::onDeactivate() {
     }
     coins_.clear();
     if (owed != 0) AddMoney(static_cast<float>(owed));
+}
+
+void MoneyManager::onApplicationPause(bool paused) {
+    // A flight's sequence that lands later finds its coin paid and adds nothing.
+    if (paused) payCoinsInFlight();
+}
+
+void MoneyManager::onDeactivate() {
+    // Sequences of a disabled component are not stopped by the engine; these must not pay twice.
+    stopAllSequences();
+    AddMoneyCoro = {};
+    payCoinsInFlight();
     refreshLabel();
 }
 

@@ -32,6 +32,8 @@ public:
     void fields(engine::FieldVisitor& v) override;
     void onFirstFrame() override;
     void onDeactivate() override;
+    // Going to the background (and quitting) pays the coins still in flight, so the save holds them.
+    void onApplicationPause(bool paused) override;
 
     void CheckSavedMoney();
     void AddMoney(float amount);
@@ -65,6 +67,7 @@ private:
     void saveWithoutFlush();
     void refreshLabel();
     void stopCounting();
+    void payCoinsInFlight();
     engine::Canvas* coinCanvas();
     engine::Image* makeCoin(engine::Transform& parent, engine::vec2 canvasPoint);
     bool screenSpot(engine::vec3 worldPoint, engine::vec2& canvasPoint);

@@ -9,7 +9,10 @@
 #include "core/GameTypes.h"
 #include "economy/DailyRewardRedDotChecker.h"
 #include "economy/DailyRewards.h"
+#include "economy/FarmIncomeControl.h"
 #include "economy/MoneyManager.h"
+#include "economy/OffilneMoneyPanelScript.h"
+#include "economy/OfflineMoneyRedDotChecker.h"
 #include "economy/ShopRoom.h"
 #include "economy/UnlockArea.h"
 #include "economy/UpgradeRoom.h"
@@ -491,6 +494,25 @@ bool Autoplay::collectDailyReward(engine::World& world, GameManager& gm) {
     return button && button->press();
 }
 
+bool Autoplay::collectIdleIncome(engine::World& world, GameManager& gm) {
+    engine::SceneObject* panel = gm.OfflineMoneyPanel.get();
+    if (panel && panel->isActiveInTree()) {
+        for (FarmIncomeControl* row : panel->findAllInTree<FarmIncomeControl>())
+            if (engine::Button* collect = row->collecttButton.get();
+                collect && collect->object().isActiveInTree() && collect->press())
+                return true;
+        for (OffilneMoneyPanelScript* gift : panel->findAllInTree<OffilneMoneyPanelScript>())
+            for (engine::Button* take : gift->object().findAllInTree<engine::Button>())
+                if (take->press()) return true;
+        engine::Button* close = closeButtonOf(panel);
+        return close && close->press();
+    }
+    OfflineMoneyRedDotChecker* dot = gm.redDotChecker.get();
+    if (!dot || !dot->redDot || !dot->redDot->isActiveInTree() || engine::topOpenPanel(world)) return false;
+    engine::Button* incomeButton = dot->getComponent<engine::Button>();
+    return incomeButton && incomeButton->press();
+}
+
 void Autoplay::drive(engine::World& world) {
     engine::SceneObject* stickObject = world.findByTag("Joystick");
     engine::Joystick* stick = stickObject ? stickObject->getComponent<engine::Joystick>() : nullptr;
@@ -503,7 +525,7 @@ void Autoplay::drive(engine::World& world) {
         stick->setDeflection({0, 0});
         return;
     }
-    if (collectDailyReward(world, *gm)) {
+    if (collectIdleIncome(world, *gm) || collectDailyReward(world, *gm)) {
         stick->setDeflection({0, 0});
         return;
     }

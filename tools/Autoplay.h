@@ -164,6 +164,10 @@ private:
     // With a station's menu open: presses the button of the purchase to make, or the close
     // button when there is none; true when a button was pressed this frame.
     bool shopAtMenus(FarmManager& farm, FarmSnapshot& snapshot);
+    // Idle income, as a player collects it: with the income panel open, each farm's waiting
+    // income, then the welcome-back gift, then the close button; with the panel shut and nothing
+    // else open, the income button once its dot shows. True when a button was pressed.
+    static bool collectIdleIncome(engine::World& world, GameManager& gm);
     // When each ripe plot, by its place on the ground, was first seen ripe.
     void ageRipePlots(FarmSnapshot& farm, double now);
 

@@ -116,6 +116,14 @@ const Refused kRefused[] = {
     {"window size just too tall", {"--window-size", "540x8193"}, "from 200 to 8192"},
     {"window size zero", {"--window-size", "0x0"}, "\"0x0\""},
     {"window size beyond 64 bits", {"--window-size=540x99999999999999999999999"}, "from 200 to 8192"},
+    {"clock offset missing", {"--clock-offset"}, "--clock-offset needs S"},
+    {"clock offset fraction", {"--clock-offset", "1.5"}, "--clock-offset needs whole seconds"},
+    {"clock offset plus sign", {"--clock-offset", "+60"}, "\"+60\""},
+    {"clock offset lone minus", {"--clock-offset=-"}, "\"-\""},
+    {"clock offset double minus", {"--clock-offset", "--60"}, "\"--60\""},
+    {"clock offset exponent", {"--clock-offset", "1e3"}, "\"1e3\""},
+    {"clock offset past a hundred years", {"--clock-offset", "3155760001"}, "from -3155760000 to 3155760000"},
+    {"clock offset far back", {"--clock-offset", "-99999999999999999999"}, "\"-99999999999999999999\""},
     {"window size without a window",
      {"--headless", "--window-size", "1080x2340"},
      "--window-size needs the window; drop --headless"},
@@ -165,6 +173,14 @@ TEST(CommandLine, ValuesComeAfterASpaceOrAnEqualsSign) {
     EXPECT_DOUBLE_EQ(*o->seconds, 1e7) << "the last of a repeated option counts";
     EXPECT_TRUE(o->help);
     EXPECT_FALSE(parseCommandLine({}, error)->seedGiven);
+
+    o = parseCommandLine({"--clock-offset", "-3155760000"}, error);
+    ASSERT_TRUE(o.has_value()) << error;
+    EXPECT_EQ(o->clockOffset, -3155760000) << "a hundred years back, the farthest";
+    o = parseCommandLine({"--clock-offset=7200"}, error);
+    ASSERT_TRUE(o.has_value()) << error;
+    EXPECT_EQ(o->clockOffset, 7200);
+    EXPECT_EQ(parseCommandLine({}, error)->clockOffset, 0) << "the wall clock as it is";
 }
 
 // A window size the game takes, and the sides it reads from it.
@@ -293,6 +309,28 @@ TEST(CommandLine, HeadlessRunSavesAndTheNextRunIsNoFirstLaunch) {
     const ProcessResult second = runGameBinary(args);
     ASSERT_EQ(second.status, 0) << second.output;
     EXPECT_EQ(readStoredString(db, "incomekey0"), started) << "a second run keeps the first run's progress";
+}
+
+// Two hours on the clock between two runs: the run that comes back finds the income panel open
+// and the autoplay collects the wheat farm's two hours and the welcome-back gift. The run ends
+// a second into the game, with coins still flying: they are in the save all the same.
+TEST(CommandLine, ARunTwoHoursAheadCollectsTheIncomeOfTheHoursAway) {
+    TempDir dir;
+    const std::string args = "--headless --seconds 8 --seed 3 --data-dir " + dir.path().string();
+    ASSERT_EQ(runGameBinary(args).status, 0);
+    const fs::path db = dir.path() / "prefs.sqlite3";
+    const std::string started = readStoredString(db, "incomekey0");
+    ASSERT_FALSE(started.empty());
+    EXPECT_FALSE(readStoredString(db, "dataquit").empty()) << "quitting marks the time away";
+
+    const ProcessResult back = runGameBinary("--headless --seconds 6 --seed 3 --autoplay --clock-offset 7200 "
+                                             "--data-dir " +
+                                             dir.path().string());
+    ASSERT_EQ(back.status, 0) << back.output;
+    const std::string collected = readStoredString(db, "incomekey0");
+    EXPECT_GT(collected, started) << "the wheat farm's income was collected, restarting its clock";
+    // The wheat farm earns 150 an hour at its first levels: 10 to start, two hours, the gift of 50.
+    EXPECT_NE(back.output.find("summary: balance=360 "), std::string::npos) << back.output;
 }
 
 TEST(CommandLine, DamagedSaveIsSetAsideAndTheGameStartsFresh) {
