@@ -284,8 +284,8 @@ TEST_F(GameInterface, AnOpenSettingsPanelHoldsEveryPress) {
     EXPECT_TRUE(stick().isHeld());
 }
 
-// A button is shown exactly when what it opens has something in it: the income panel holds
-// nothing but its close button until its farm rows arrive.
+// A button is shown exactly when what it opens has something in it: the income button opens
+// the farms' rows, the settings button the switches.
 TEST_F(GameInterface, NoButtonOpensAnEmptyPanel) {
     struct Case {
         const char* button;
