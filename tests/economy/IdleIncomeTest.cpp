@@ -99,6 +99,10 @@ const Accrual kAccruals[] = {
      true},
 };
 
+void PrintTo(const Accrual& c, std::ostream* os) {
+    *os << c.what;
+}
+
 class IdleIncomeAccrual : public IdleIncome, public ::testing::WithParamInterface<Accrual> {};
 
 TEST_P(IdleIncomeAccrual, TheRowShowsRateCapAndWaitingAmount) {
@@ -246,6 +250,10 @@ const Absence kAbsences[] = {
     {"an empty marker", true, "-", 3600, false, true},
     {"no marker", false, "", 3600, false, false},
 };
+
+void PrintTo(const Absence& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class IdleIncomeAbsence : public IdleIncome, public ::testing::WithParamInterface<Absence> {};
 
