@@ -8,9 +8,9 @@
 #include "economy/MoneyManager.h"
 #include "economy/ShopRoom.h"
 #include "engine/Ui.h"
-#include "platform/sdl/PointerInput.h"
 #include "presentation/UIBoune.h"
 #include "support/HeadlessWorld.h"
+#include "support/Tapping.h"
 #include "tools/Autoplay.h"
 
 #include <gtest/gtest.h>
@@ -38,16 +38,7 @@ protected:
         w.world().screen() = {540, 960};
         w.seconds(0.5);
     }
-    // A tap at a canvas point: on a 540 x 960 window the canvas is at half scale.
-    void tap(vec2 canvasPoint) {
-        const vec2 screen = canvasPoint * 0.5f;
-        pointer.press(w.world(), 1, screen);
-        pointer.release(w.world(), 1, screen);
-        w.frames(1);
-    }
-    void press(const std::string& button) {
-        tap(w.get<engine::Button>(button).getComponent<engine::UiRect>()->box().centre());
-    }
+    void press(const std::string& button) { finger.tap(button); }
     // The missions bring the button out; here the test does.
     void showButton() {
         w.find(kButton).setActive(true);
@@ -75,7 +66,7 @@ protected:
     }
 
     testing::HeadlessWorld w;
-    platform::PointerInput pointer;
+    testing::Finger finger{w};
 };
 
 TEST_F(DailyRewardsTest, AFreshGameKeepsTheButtonHiddenUntilTheMissionsShowIt) {

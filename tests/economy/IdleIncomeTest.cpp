@@ -11,9 +11,9 @@
 #include "economy/OfflineMoneyRedDotChecker.h"
 #include "economy/UpgradeRoom.h"
 #include "engine/Ui.h"
-#include "platform/sdl/PointerInput.h"
 #include "support/CaseName.h"
 #include "support/HeadlessWorld.h"
+#include "support/Tapping.h"
 
 #include <gtest/gtest.h>
 
@@ -54,16 +54,10 @@ protected:
         gm->ShowOfflineMoneyPanel(true);
         w.frames(1);
     }
-    // A tap at a canvas point, on the 540 x 960 window the canvas fills at half scale.
-    void tap(engine::Component& widget) {
-        const vec2 at = widget.getComponent<engine::UiRect>()->box().centre() * 0.5f;
-        pointer.press(w.world(), 1, at);
-        pointer.release(w.world(), 1, at);
-        w.frames(1);
-    }
+    void tap(engine::Component& widget) { finger.tap(widget); }
 
     testing::HeadlessWorld w;
-    platform::PointerInput pointer;
+    testing::Finger finger{w};
     GameManager* gm = nullptr;
     MoneyManager* money = nullptr;
     FarmIncomeControl* wheat = nullptr;

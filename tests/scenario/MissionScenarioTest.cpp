@@ -7,10 +7,10 @@
 #include "farm/FarmManager.h"
 #include "missions/MissionContentControl.h"
 #include "missions/MissionControl.h"
-#include "platform/sdl/PointerInput.h"
 #include "selling/TruckControl.h"
 #include "selling/TruckManager.h"
 #include "support/HeadlessWorld.h"
+#include "support/Tapping.h"
 #include "tools/Autoplay.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +26,7 @@ TEST(MissionScenario, TheFirstThreeMissionsArePlayedTheirRewardsTappedAndTheTruc
     auto& missions = w.get<MissionControl>("/Canvas/Missions");
     auto& money = w.get<MoneyManager>("/GameManager");
     auto& trucks = w.get<TruckManager>("/WheatFarm/TruckLine");
-    platform::PointerInput pointer;
+    testing::Finger finger(w);
     Autoplay autoplay;
     autoplay.setSpendingPolicy(nullptr);
 
@@ -47,12 +47,9 @@ TEST(MissionScenario, TheFirstThreeMissionsArePlayedTheirRewardsTappedAndTheTruc
             EXPECT_TRUE(missions.handObj->activeFlag()) << "the hand points at the first reward";
         }
 
-        // The player taps the reward button where it is drawn: half scale on a 540 x 960 window.
+        // The player taps the reward button where it is drawn.
         const float before = money.currentMoney;
-        const engine::vec2 at = missions.rewardButton->getComponent<engine::UiRect>()->box().centre() * 0.5f;
-        pointer.press(w.world(), 1, at);
-        pointer.release(w.world(), 1, at);
-        w.frames(1);
+        finger.tap(*missions.rewardButton);
         EXPECT_FALSE(missions.rewardShown());
         EXPECT_FALSE(missions.handObj->activeFlag());
         w.seconds(2.5); // the coins land, the next mission comes

@@ -6,9 +6,9 @@
 #include "engine/Joystick.h"
 #include "engine/Ui.h"
 #include "farm/FarmManager.h"
-#include "platform/sdl/PointerInput.h"
 #include "player/Player.h"
 #include "support/Playing.h"
+#include "support/Tapping.h"
 
 #include <gtest/gtest.h>
 
@@ -29,14 +29,7 @@ TEST(UpgradeStationScenario, BuyFarmerSpeedThroughTheMenuAndWalkOnFaster) {
     Player& farmer = *farm.player;
     engine::SceneObject& menu = w.find("/Canvas/WheatUpgradeMenu");
     money.currentMoney = 1000;
-    platform::PointerInput pointer;
-    // A tap at a canvas point: on a 540 x 960 window the canvas is at half scale.
-    const auto tap = [&](vec2 canvasPoint) {
-        const vec2 screen = canvasPoint * 0.5f;
-        pointer.press(w.world(), 1, screen);
-        pointer.release(w.world(), 1, screen);
-        w.frames(1);
-    };
+    testing::Finger finger(w);
     const float speedBefore = farmer.speed;
     testing::Steering walk(w, farmer, stick);
 
@@ -56,12 +49,12 @@ TEST(UpgradeStationScenario, BuyFarmerSpeedThroughTheMenuAndWalkOnFaster) {
     EXPECT_EQ(engine::topOpenPanel(w.world()), menu.getComponent<engine::Panel>());
 
     auto& buy = w.get<engine::Button>("/Canvas/WheatUpgradeMenu/PlayerSpeed/Buy");
-    tap(buy.getComponent<engine::UiRect>()->box().centre());
+    finger.tap(buy);
     EXPECT_EQ(room.CheckUpgradeLv(room.GetKey(FarmUpgradeType::Player)), 1);
     EXPECT_FLOAT_EQ(money.currentMoney, 1000.0f - static_cast<float>(room.PlayerSpeed_Prices[0]));
     EXPECT_FLOAT_EQ(farmer.speed, speedBefore) << "nothing changes while the menu is open";
 
-    tap({540, 40}); // beside the menu, at the bottom of the screen
+    finger.tap(vec2{540, 40}); // beside the menu, at the bottom of the screen
     EXPECT_FALSE(menu.activeFlag());
     EXPECT_EQ(farm.playerSpeedLv, 1);
     EXPECT_GT(farmer.speed, speedBefore);

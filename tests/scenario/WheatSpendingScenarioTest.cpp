@@ -11,9 +11,9 @@
 #include "farm/FarmManager.h"
 #include "farm/Production.h"
 #include "missions/MissionControl.h"
-#include "platform/sdl/PointerInput.h"
 #include "player/Player.h"
 #include "support/Playing.h"
+#include "support/Tapping.h"
 #include "tools/Autoplay.h"
 #include "workers/Helper.h"
 
@@ -51,16 +51,6 @@ protected:
         stick().setDeflection({0, 0});
         return w.runUntil([&] { return zone.isPaidAll; }, 20);
     }
-    // A tap at a canvas point: on a 540 x 960 window the canvas is at half scale.
-    void tap(vec2 canvasPoint) {
-        const vec2 screen = canvasPoint * 0.5f;
-        pointer.press(w.world(), 1, screen);
-        pointer.release(w.world(), 1, screen);
-        w.frames(1);
-    }
-    void press(const std::string& button) {
-        tap(w.get<engine::Button>(button).getComponent<engine::UiRect>()->box().centre());
-    }
     MoneyManager& money() { return w.get<MoneyManager>("/GameManager"); }
     engine::Joystick& stick() { return w.get<engine::Joystick>("/Joystick"); }
 
@@ -68,7 +58,7 @@ protected:
     FarmManager* farm = nullptr;
     Player* farmer = nullptr;
     Autoplay autoplay;
-    platform::PointerInput pointer;
+    testing::Finger finger{w};
 };
 
 TEST_F(WheatSpending, EarnPayTheFirstZonesBuyAnUpgradeAndHireTheHarvestHelper) {
@@ -111,16 +101,16 @@ TEST_F(WheatSpending, EarnPayTheFirstZonesBuyAnUpgradeAndHireTheHarvestHelper) {
     stick().setDeflection({0, 0});
     ASSERT_TRUE(w.runUntil([&] { return menu.activeFlag(); }, 2)) << "the menu opens after the dwell";
     const float atMenu = money().currentMoney;
-    press("/Canvas/WheatUpgradeMenu/PlayerSpeed/Buy");
+    finger.tap("/Canvas/WheatUpgradeMenu/PlayerSpeed/Buy");
     EXPECT_EQ(room.CheckUpgradeLv(room.GetKey(FarmUpgradeType::Player)), 1);
-    press("/Canvas/WheatUpgradeMenu/Helper/Locked/Hire");
+    finger.tap("/Canvas/WheatUpgradeMenu/Helper/Locked/Hire");
     EXPECT_EQ(room.CheckUpgradeLv(room.GetKey(FarmUpgradeType::UnlockHelper)), 1);
     EXPECT_FLOAT_EQ(money().currentMoney, atMenu - static_cast<float>(speedPrice + room.Helper1Price));
     EXPECT_TRUE(w.find("/Canvas/WheatUpgradeMenu/Helper/Unlocked").activeFlag())
         << "the hired helper's row shows its own level";
 
     // Closing the menu and stepping off applies what was bought: the helper comes out.
-    tap({540, 40});
+    finger.tap(vec2{540, 40});
     EXPECT_FALSE(menu.activeFlag());
     ASSERT_TRUE(walk.holdUntil(
         {0, 1}, [&](vec3) { return !room.isInContact; }, 5));
