@@ -278,7 +278,7 @@ Autoplay::FarmSnapshot Autoplay::snapshotOf(engine::World& world, FarmManager& f
     FarmSnapshot s;
     s.farmer = farmer.transform().position();
     s.current = current;
-    if (engine::SceneObject* gm = world.findByTag("GameManager"))
+    if (GameManager* gm = gameManager_.shownIn(world))
         if (auto* money = gm->getComponent<MoneyManager>()) s.balance = money->currentMoney;
     if (Collected* stack = farmer.collected.get()) {
         s.hasStack = true;
@@ -347,7 +347,7 @@ Autoplay::FarmSnapshot Autoplay::snapshotOf(engine::World& world, FarmManager& f
 }
 
 bool Autoplay::followMission(engine::World& world, FarmManager& farm, FarmSnapshot& snapshot) {
-    MissionControl* missions = world.findFirst<MissionControl>();
+    MissionControl* missions = missions_.shownIn(world);
     if (!missions) return false;
     if (missions->rewardShown()) {
         if (auto* button = missions->rewardButton->getComponent<engine::Button>(); button && button->press())
@@ -477,7 +477,7 @@ bool Autoplay::shopAtMenus(FarmManager& farm, FarmSnapshot& snapshot) {
 
 bool Autoplay::collectDailyReward(engine::World& world, GameManager& gm) {
     // An open calendar: take the day that is due, or close it when none is.
-    if (DailyRewards* calendar = world.findFirst<DailyRewards>()) {
+    if (DailyRewards* calendar = calendar_.shownIn(world)) {
         for (auto& day : calendar->allRewards) {
             auto* button = day ? day->getComponent<engine::Button>() : nullptr;
             if (button && button->interactable && button->press()) return true;
@@ -487,7 +487,7 @@ bool Autoplay::collectDailyReward(engine::World& world, GameManager& gm) {
     }
     // The gift button is out and a reward is due: the saved calendar says so, not the dot,
     // which may still show a day the clock has since taken back.
-    DailyRewardRedDotChecker* checker = world.findFirst<DailyRewardRedDotChecker>();
+    DailyRewardRedDotChecker* checker = dailyDot_.shownIn(world);
     DataManager* data = DataManager::instance.get();
     if (!checker || !data || !data->ShouldHaveDailyReward()) return false;
     auto* button = checker->getComponent<engine::Button>();
@@ -514,10 +514,8 @@ bool Autoplay::collectIdleIncome(engine::World& world, GameManager& gm) {
 }
 
 void Autoplay::drive(engine::World& world) {
-    engine::SceneObject* stickObject = world.findByTag("Joystick");
-    engine::Joystick* stick = stickObject ? stickObject->getComponent<engine::Joystick>() : nullptr;
-    engine::SceneObject* gmObject = world.findByTag("GameManager");
-    GameManager* gm = gmObject ? gmObject->getComponent<GameManager>() : nullptr;
+    engine::Joystick* stick = stick_.shownIn(world);
+    GameManager* gm = gameManager_.shownIn(world);
     if (!stick || !gm || !gm->currentFarmManger) return;
     FarmManager& farm = *gm->currentFarmManger;
     Player* farmer = farm.player.get();

@@ -10,7 +10,10 @@
 // equipment that are cheap beside that zone, bought by pressing the menus' buttons.
 #pragma once
 
+#include "engine/Handle.h"
 #include "engine/Math.h"
+#include "engine/SceneObject.h"
+#include "engine/World.h"
 
 #include <map>
 #include <memory>
@@ -19,13 +22,17 @@
 #include <vector>
 
 namespace engine {
+class Joystick;
 class World;
-}
+} // namespace engine
 
 namespace farmstead {
 
 class FarmManager;
+class DailyRewardRedDotChecker;
+class DailyRewards;
 class GameManager;
+class MissionControl;
 class Player;
 
 class Autoplay {
@@ -143,10 +150,10 @@ public:
 
     // The first errand with a goal for this farm: the notes, the spending policy, the work.
     std::optional<Goal> choose(const FarmSnapshot& farm) const;
-    static FarmSnapshot snapshotOf(engine::World& world, FarmManager& farm, Player& farmer, Errand current);
+    FarmSnapshot snapshotOf(engine::World& world, FarmManager& farm, Player& farmer, Errand current);
     // Follows the missions: presses the reward button when it shows (true then: nothing else
     // happens this frame), and otherwise notes in the snapshot what the current mission asks.
-    static bool followMission(engine::World& world, FarmManager& farm, FarmSnapshot& snapshot);
+    bool followMission(engine::World& world, FarmManager& farm, FarmSnapshot& snapshot);
 
     // Null puts in the policy that spends nothing.
     void setSpendingPolicy(std::unique_ptr<SpendingPolicy> policy);
@@ -160,17 +167,61 @@ public:
 private:
     // Opens the calendar when the gift button is out and a day is due, takes that day and
     // closes it again; true when it pressed or closed something this frame.
-    static bool collectDailyReward(engine::World& world, GameManager& gm);
+    bool collectDailyReward(engine::World& world, GameManager& gm);
     // With a station's menu open: presses the button of the purchase to make, or the close
     // button when there is none; true when a button was pressed this frame.
     bool shopAtMenus(FarmManager& farm, FarmSnapshot& snapshot);
     // Idle income, as a player collects it: with the income panel open, each farm's waiting
     // income, then the welcome-back gift, then the close button; with the panel shut and nothing
     // else open, the income button once its dot shows. True when a button was pressed.
-    static bool collectIdleIncome(engine::World& world, GameManager& gm);
+    bool collectIdleIncome(engine::World& world, GameManager& gm);
     // When each ripe plot, by its place on the ground, was first seen ripe.
     void ageRipePlots(FarmSnapshot& farm, double now);
 
+    // A component of the world found once and kept while it lives, active or not (the caller
+    // asks whether it is shown). A search that finds nothing is tried again only `retry` game
+    // seconds later, so a scene without it costs no search of the whole tree every frame.
+    template <class T>
+    class Kept {
+    public:
+        explicit Kept(const char* tag = "", double retry = 1.0) : tag_(tag), retry_(retry) {}
+        T* in(engine::World& world) {
+            if (T* kept = ref_.get()) return kept;
+            const double now = world.time().gameSeconds;
+            if (world_ == &world && now >= missedAt_ && now - missedAt_ < retry_) return nullptr;
+            world_ = &world;
+            T* found = nullptr;
+            world.forEachLiveObject([&](engine::SceneObject& o) {
+                if (!found && !o.isDestroyed() && (*tag_ == '\0' || o.tag == tag_))
+                    found = o.getComponent<T>();
+            });
+            if (found)
+                ref_ = found;
+            else
+                missedAt_ = now;
+            return found;
+        }
+        // Only while its object is shown, as a player sees it.
+        T* shownIn(engine::World& world) {
+            T* t = in(world);
+            return t && t->object().isActiveInTree() ? t : nullptr;
+        }
+
+    private:
+        const char* tag_;
+        double retry_;
+        engine::Ref<T> ref_;
+        const engine::World* world_ = nullptr;
+        double missedAt_ = 0.0;
+    };
+
+    // Until the game scene is up the world is small: the stick and the game manager are looked
+    // for on every frame, so play starts on the frame it can.
+    Kept<engine::Joystick> stick_{"Joystick", 0.0};
+    Kept<GameManager> gameManager_{"GameManager", 0.0};
+    Kept<MissionControl> missions_;
+    Kept<DailyRewards> calendar_;
+    Kept<DailyRewardRedDotChecker> dailyDot_;
     std::unique_ptr<SpendingPolicy> spending_;
     Errand errand_ = Errand::None;
     bool visitOver_ = false;
