@@ -305,8 +305,14 @@ Autoplay::FarmSnapshot Autoplay::snapshotOf(engine::World& world, FarmManager& f
         if (plot && plot->isBorn && plot->object().isActiveInTree())
             s.ripePlots.push_back(plot->transform().position());
     // What there is to spend on.
-    for (auto* zone : farm.object().findAllInTree<UnlockArea>())
-        if (!zone->isPaidAll && zone->currentUnlockCost > 0)
+    if (!zonesOf_ || !zonesOf_.sameTarget(engine::Ref<FarmManager>(farm))) {
+        zones_.clear();
+        for (auto* zone : farm.object().findAllInTree<UnlockArea>(true)) zones_.emplace_back(zone);
+        zonesOf_ = &farm;
+    }
+    for (const auto& kept : zones_)
+        if (UnlockArea* zone = kept.get();
+            zone && zone->object().isActiveInTree() && !zone->isPaidAll && zone->currentUnlockCost > 0)
             s.zones.push_back({standingPoint(*zone), zone->currentUnlockCost, zone->TotalUnlockCost});
     if (UpgradeRoom* room = farm.upgradeRoom.get(); room && room->object().isActiveInTree()) {
         s.upgradeStation = standingPoint(*room);

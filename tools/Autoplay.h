@@ -34,6 +34,7 @@ class DailyRewards;
 class GameManager;
 class MissionControl;
 class Player;
+class UnlockArea;
 
 class Autoplay {
 public:
@@ -222,6 +223,10 @@ private:
     Kept<MissionControl> missions_;
     Kept<DailyRewards> calendar_;
     Kept<DailyRewardRedDotChecker> dailyDot_;
+    // The current farm's zones, shown or not, gathered once per farm: zones are laid out with
+    // the farm and only switch on and off.
+    engine::Ref<FarmManager> zonesOf_;
+    std::vector<engine::Ref<UnlockArea>> zones_;
     std::unique_ptr<SpendingPolicy> spending_;
     Errand errand_ = Errand::None;
     bool visitOver_ = false;
