@@ -58,13 +58,21 @@ void Collected::SetPosition(engine::SceneObject& resource) {
 
 engine::Sequence Collected::ResourcesMoveCorotine(float speed, engine::Ref<engine::SceneObject> _resource,
                                                   float targetY) {
-    // A product taken off the stack before it has landed (unloaded at once) flies no further.
-    const auto stillHere = [this, &_resource] {
-        return _resource &&
-               std::any_of(collectedResources.begin(), collectedResources.end(),
+    // A product taken off the stack before it has landed (unloaded at once) flies no further;
+    // one the stack merely forgot (a customer leaving with its order) still lands.
+    const auto in = [&_resource](const std::vector<engine::Ref<engine::SceneObject>>& list) {
+        return std::any_of(list.begin(), list.end(),
                            [&](const engine::Ref<engine::SceneObject>& r) { return r == _resource; });
     };
+    const auto stillHere = [&] { return _resource && (in(collectedResources) || in(forgottenInFlight_)); };
+    const auto settled = [&] {
+        std::erase_if(inFlight_,
+                      [&](const engine::Ref<engine::SceneObject>& r) { return !r || r == _resource; });
+        std::erase_if(forgottenInFlight_,
+                      [&](const engine::Ref<engine::SceneObject>& r) { return !r || r == _resource; });
+    };
     if (!_resource) co_return;
+    inFlight_.push_back(_resource);
     const auto stackRotation = [this] {
         return stackingStartPoint ? stackingStartPoint->rotation() : transform().rotation();
     };
@@ -80,8 +88,12 @@ engine::Sequence Collected::ResourcesMoveCorotine(float speed, engine::Ref<engin
         _resource->transform().setRotation(flight.rotation());
         _resource->transform().setPosition(flight.position());
         co_await engine::waitPhysicsStep();
-        if (!stillHere()) co_return;
+        if (!stillHere()) {
+            settled();
+            co_return;
+        }
     }
+    settled();
     engine::Transform& res = _resource->transform();
     res.setParent(stackingStartPoint ? stackingStartPoint.get() : &transform(), true);
     res.setLocalRotation(engine::quat(1, 0, 0, 0));
@@ -140,6 +152,10 @@ void Collected::RemoveResources(engine::SceneObject& removeTarget) {
 }
 
 void Collected::ResetCollected() {
+    for (const engine::Ref<engine::SceneObject>& r : inFlight_)
+        if (r &&
+            std::find(collectedResources.begin(), collectedResources.end(), r) != collectedResources.end())
+            forgottenInFlight_.push_back(r);
     collectedResources.clear();
     totalObjectsHeight = 0.0f;
 }

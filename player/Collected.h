@@ -57,6 +57,9 @@ public:
     static float objectHeight(const engine::SceneObject& object);
 
 private:
+    // Products forgotten by ResetCollected while still flying in: they land all the same.
+    std::vector<engine::Ref<engine::SceneObject>> forgottenInFlight_;
+    std::vector<engine::Ref<engine::SceneObject>> inFlight_;
     static constexpr engine::vec3 kMaxOffset{0.0f, 3.6f, -1.3f};
     engine::vec3 slotPoint(float targetY) const;
 };

@@ -238,7 +238,7 @@ void playFirstClip(engine::ClipPlayer* player) {
 }
 } // namespace
 
-void ProductOutArea::ProductionAction(CustomerControl& customer) {
+void ProductOutArea::ProductionAction(CustomerControl* customer) {
     if (readyProducts.empty()) {
         engine::contractViolation(world().log(), "a processing show was started with no product landed",
                                   std::source_location::current());
@@ -259,7 +259,8 @@ void ProductOutArea::ProductionAction(CustomerControl& customer) {
         playFirstClip(MachineAni.get());
         break;
     case ProductionType::Sheep:
-        startSequence(GenProduction(customer));
+        startSequence(GenProduction(customer ? engine::Ref<CustomerControl>(*customer)
+                                             : engine::Ref<CustomerControl>()));
         break;
     default:
         break;

@@ -99,7 +99,9 @@ public:
     engine::SceneObject* RemoveResources(bool withDestroy,
                                          std::source_location caller = std::source_location::current());
     void RemoveResources(engine::SceneObject& resources, bool withDestroy);
-    void ProductionAction(CustomerControl& customer);
+    // Sheep are shorn and handed to the customer given; the other kinds' product is made by
+    // ProductionFinish when the show is over.
+    void ProductionAction(CustomerControl* customer = nullptr);
     engine::SceneObject* ProductionFinish();
     engine::Sequence GenProduction(engine::Ref<CustomerControl> customer);
     void StartArmAction(TruckControl& truck, engine::vec3 targetPos);

@@ -4,6 +4,7 @@
 #include "engine/ComponentRegistry.h"
 #include "selling/CarShaker.h"
 #include "selling/CustomerControl.h"
+#include "selling/CustomerManager.h"
 #include "selling/MoneyZone.h"
 #include "selling/ProductOutArea.h"
 #include "selling/RobotArmControl.h"
@@ -19,6 +20,7 @@ void registerSellingComponents(engine::ComponentRegistry& r) {
     r.add<MoneyZone>("MoneyZone");
     r.add<RobotArmControl>("RobotArmControl");
     r.add<CustomerControl>("CustomerControl");
+    r.add<CustomerManager>("CustomerManager");
     r.add<TruckManager>("TruckManager");
     r.add<TruckControl>("TruckControl");
     r.add<CarShaker>("CarShaker");

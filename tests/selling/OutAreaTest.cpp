@@ -4,7 +4,6 @@
 
 #include "engine/AnimationController.h"
 #include "engine/MeshRenderer.h"
-#include "selling/CustomerControl.h"
 #include "selling/RobotArmControl.h"
 #include "selling/TruckControl.h"
 #include "workers/HelperSelling.h"
@@ -167,10 +166,9 @@ TEST_F(OutArea, ProcessingShowsConsumeTheProductAndMakeTheFinishedOne) {
              "states": ["Idle", "Working_Tomato"]}], "children": [{"name": "Pan", "active": false}]})"));
     carry(1);
     unloadAll();
-    auto& customer = w.world().createObject("Customer").addComponent<CustomerControl>();
     int sold = 0;
     area->onProductSold.add([&] { ++sold; });
-    area->ProductionAction(customer);
+    area->ProductionAction();
     EXPECT_EQ(sold, 1);
     EXPECT_EQ(area->currentCount, 0);
     auto& chef = w.get<engine::AnimationController>("/Farm/Chef");
