@@ -369,6 +369,34 @@ TEST_F(CollectedStack, ResetForgetsProductsButNotFullnessOrTheSign) {
     EXPECT_FALSE(p.isDestroyed()) << "the products themselves are left alone";
 }
 
+TEST_F(CollectedStack, ProductsStillFlyingWhenTheStackIsResetLandAllTheSame) {
+    // A customer leaving with its order forgets its stack while the last product may still
+    // be on its way; that product lands on the figure instead of hanging in the air.
+    Collected& stack = carrier();
+    SceneObject& landed = product(0.5f);
+    stack.AddResouces(landed);
+    land();
+    SceneObject& flying = product(0.5f);
+    stack.AddResouces(flying);
+    step(2);
+    stack.ResetCollected();
+    const vec3 midAir = flying.transform().position();
+    land();
+    EXPECT_NE(flying.transform().position(), midAir);
+    EXPECT_TRUE(landedAt(flying, stack, 2 - stack.spaceYAdj));
+    EXPECT_TRUE(landedAt(landed, stack, 1 - stack.spaceYAdj));
+    EXPECT_EQ(stack.count(), 0) << "forgotten all the same";
+
+    // Taken off before landing, as an unload at once does, a product still flies no further.
+    SceneObject& taken = product(0.5f);
+    stack.AddResouces(taken);
+    step(2);
+    const vec3 where = taken.transform().position();
+    stack.RemoveResources(taken);
+    land();
+    EXPECT_EQ(taken.transform().position(), where);
+}
+
 using CollectedStackDeathTest = CollectedStack;
 
 TEST_F(CollectedStackDeathTest, TakingFromAnEmptyStackIsACallersFault) {
