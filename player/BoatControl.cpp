@@ -31,8 +31,10 @@ void BoatControl::PickUpPlayer(vec3 pos, WaterDirection waterDirection, float _m
 engine::Sequence BoatControl::RotateGraduallyCoro(vec3 lookPos) {
     vec3 look = lookPos - transform().position();
     look.y = 0.0f;
-    engine::quat target = glm::length(look) > 1e-5f ? engine::lookRotation(look) : transform().rotation();
-    target = target * engine::euler(0, -90, 0);
+    // A boat already on the point has no way to look along and keeps its heading.
+    const engine::quat target = glm::length(look) > 1e-5f
+                                    ? engine::lookRotation(look) * engine::euler(0, -90, 0)
+                                    : transform().rotation();
     float counter = 0.0f;
     while (counter < 0.5f) {
         counter += time().frameTime;

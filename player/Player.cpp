@@ -199,7 +199,7 @@ void Player::onPhysicsStep() {
     const float vert = joystick ? joystick->vertical() : 0.0f;
     const vec3 d = engine::angleAxis(cameraAngle, vec3(0, 1, 0)) * vec3(h, 0, vert);
     const float c = glm::length(d);
-    if (!isZooming && c > kDeadZone) {
+    if (!isHeld() && c > kDeadZone) {
         if (rb) rb->addForce(d * speed * dt, engine::ForceKind::VelocityDelta);
         const engine::quat target = engine::lookRotation(d, vec3(0, 1, 0));
         const engine::quat now = transform().rotation();
@@ -445,10 +445,11 @@ void Player::splash(bool doubled) {
     world().destroy(*effect, 5.0);
 }
 
-void Player::JumpInWater(WaterDirection jumpDirection, PierControl& pier) {
+void Player::JumpInWater(WaterDirection jumpDirection, PierControl* pier) {
     isZooming = true;
+    inWaterJump = true;
     isInWater = true;
-    startSequence(JumpInWaterCoro(jumpDirection, pier));
+    startSequence(JumpInWaterCoro(jumpDirection, engine::Ref<PierControl>(pier)));
 }
 
 engine::Sequence Player::JumpInWaterCoro(WaterDirection jumpDirection, engine::Ref<PierControl> pier) {
@@ -489,6 +490,7 @@ engine::Sequence Player::JumpInWaterCoro(WaterDirection jumpDirection, engine::R
         }
         transform().setPosition(boat && boat->PlayerArrivePos ? boat->PlayerArrivePos->position() : arrive);
         isZooming = false;
+        inWaterJump = false;
         if (equipmentLv == 3) trigger("Harvest_3");
         if (equipmentLv == 2) trigger("Fishing_2_Idle");
         if (equipmentLv == 1) trigger("Fishing_1");
@@ -515,19 +517,21 @@ engine::Sequence Player::JumpInWaterCoro(WaterDirection jumpDirection, engine::R
     }
     transform().setPosition(target);
     isZooming = false;
+    inWaterJump = false;
     splash(true);
     trigger("Swim");
 }
 
-void Player::JumpOffWater(WaterDirection jumpDirection, PierControl& pier) {
+void Player::JumpOffWater(WaterDirection jumpDirection, PierControl* pier) {
     isZooming = true;
-    if (pier.withBoat) {
-        pier.PlayerJumpedOff();
+    inWaterJump = true;
+    if (pier && pier->withBoat) {
+        pier->PlayerJumpedOff();
         SetBoatCollider(false);
         for (auto& e : equipments)
             if (e) e->setActive(false);
     }
-    startSequence(JumpOffWaterCoro(jumpDirection, pier));
+    startSequence(JumpOffWaterCoro(jumpDirection, engine::Ref<PierControl>(pier)));
 }
 
 engine::Sequence Player::JumpOffWaterCoro(WaterDirection jumpDirection, engine::Ref<PierControl>) {
@@ -551,6 +555,7 @@ engine::Sequence Player::JumpOffWaterCoro(WaterDirection jumpDirection, engine::
     }
     transform().setPosition(land);
     isZooming = false;
+    inWaterJump = false;
     playerStatus = PlayerStatus::Idle;
     trigger("Idle");
     isInWater = false;

@@ -65,6 +65,9 @@ public:
     float speed = 0.0f;
     float orignalSpeed = 0.0f;
     bool isZooming = false;
+    // Set for the whole of a water jump; a camera zoom that ends meanwhile clears isZooming,
+    // and this keeps the stick and the water edges off the farmer until it has landed.
+    bool inWaterJump = false;
     bool inHaverst = false;
     bool isActive = false;
     bool isInWater = false;
@@ -85,8 +88,13 @@ public:
     void UnHaverstAni();
     void VacumnOn();
     void VacumnOff();
-    void JumpInWater(WaterDirection jumpDirection, PierControl& pier);
-    void JumpOffWater(WaterDirection jumpDirection, PierControl& pier);
+    void JumpInWater(WaterDirection jumpDirection, PierControl& pier) { JumpInWater(jumpDirection, &pier); }
+    void JumpOffWater(WaterDirection jumpDirection, PierControl& pier) { JumpOffWater(jumpDirection, &pier); }
+    // Without a pier the farmer swims.
+    void JumpInWater(WaterDirection jumpDirection, PierControl* pier);
+    void JumpOffWater(WaterDirection jumpDirection, PierControl* pier);
+    // Neither the stick nor a water edge moves the farmer now.
+    bool isHeld() const { return isZooming || inWaterJump; }
     void SetBoatCollider(bool isOn);
     engine::Sequence JumpInWaterCoro(WaterDirection jumpDirection, engine::Ref<PierControl> pier);
     engine::Sequence JumpOffWaterCoro(WaterDirection jumpDirection, engine::Ref<PierControl> pier);

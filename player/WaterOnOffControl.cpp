@@ -1,5 +1,5 @@
 // Only the farmer's own solid volume counts, and nothing happens during a jump or a zoom,
-// so one jump cannot start inside another.
+// so one jump cannot start inside another. An edge without a pier lets the farmer swim.
 #include "player/WaterOnOffControl.h"
 
 #include "player/FarmerVolume.h"
@@ -21,7 +21,7 @@ void WaterOnOffControl::SetData(int _equipmentLv, Player& _player, PierControl* 
 
 void WaterOnOffControl::onTriggerEnter(engine::Volume& other) {
     if (!player || !isFarmerSolidVolume(other, &player->object())) return;
-    if (player->isZooming) return;
+    if (player->isHeld()) return;
     if (player->isInWater)
         PlayerJumpOffWater();
     else
@@ -29,11 +29,11 @@ void WaterOnOffControl::onTriggerEnter(engine::Volume& other) {
 }
 
 void WaterOnOffControl::PlayerJumpIntoWater() {
-    if (player && pier) player->JumpInWater(waterDirection, *pier);
+    if (player) player->JumpInWater(waterDirection, pier.get());
 }
 
 void WaterOnOffControl::PlayerJumpOffWater() {
-    if (player && pier) player->JumpOffWater(waterDirection, *pier);
+    if (player) player->JumpOffWater(waterDirection, pier.get());
 }
 
 } // namespace farmstead
