@@ -1,11 +1,15 @@
-// The component types of the farm controller, the plots and the livestock.
+// The component types of the farm controller, the plots, the livestock, the fish and the
+// placement aids.
 #include "farm/FarmComponents.h"
 
 #include "engine/ComponentRegistry.h"
 #include "farm/CrabControl.h"
 #include "farm/FarmManager.h"
+#include "farm/FishAnimationControl.h"
+#include "farm/FishMovement.h"
 #include "farm/OverlapChecker.h"
 #include "farm/Production.h"
+#include "farm/RandomPlacing.h"
 
 namespace farmstead {
 
@@ -14,6 +18,9 @@ void registerFarmComponents(engine::ComponentRegistry& r) {
     r.add<Production>("Production");
     r.add<CrabControl>("CrabControl");
     r.add<OverlapChecker>("OverlapChecker");
+    r.add<FishMovement>("FishMovement");
+    r.add<FishAnimationControl>("FishAnimationControl");
+    r.add<RandomPlacing>("RandomPlacing");
 }
 
 } // namespace farmstead

@@ -5,6 +5,7 @@
 #include "engine/Component.h"
 
 #include <cstdint>
+#include <string>
 
 namespace farmstead {
 
@@ -14,6 +15,7 @@ public:
     float checkDistance = 1.0f;
 
     void fields(engine::FieldVisitor& v) override;
+    std::string checkContent() const override;
     bool CheckIfEggOverlapped() const;
 };
 
