@@ -1,4 +1,5 @@
-// The fish starts invisible: nothing shows it until it is told to appear. While it shrinks
+// The fish starts invisible: nothing shows it until it is told to appear, or its own delay
+// (set in the scene) runs out. While it shrinks
 // away it no longer drifts, so it vanishes where it was.
 #include "farm/FishMovement.h"
 
@@ -27,11 +28,13 @@ bool finite(vec3 v) {
 void FishMovement::fields(engine::FieldVisitor& v) {
     v.field("radius", radius);
     v.field("orignalScale", orignalScale);
+    v.field("appearAfter", appearAfter);
 }
 
 std::string FishMovement::checkContent() const {
     if (!std::isfinite(radius) || radius < 0.0f) return "field 'radius': a drift radius of 0 or more";
     if (!finite(orignalScale)) return "field 'orignalScale': three numbers";
+    if (!std::isfinite(appearAfter)) return "field 'appearAfter': seconds, or below 0 for never";
     return {};
 }
 
@@ -39,6 +42,7 @@ void FishMovement::onFirstFrame() {
     startPos = transform().localPosition();
     transform().setLocalScale(vec3(0.0f));
     GetNewPos();
+    if (appearAfter >= 0.0f) callLater(&FishMovement::Appear, appearAfter);
 }
 
 void FishMovement::GetNewPos() {

@@ -19,6 +19,9 @@ public:
     float radius = 0.25f;
     engine::vec3 orignalScale{0.4f, 0.165f, 0.2f};
     bool isDisappear = false;
+    // How a scene shows its fish: seconds after the first frame at which the fish appears by
+    // itself; below 0 it waits to be told.
+    float appearAfter = -1.0f;
 
     void fields(engine::FieldVisitor& v) override;
     std::string checkContent() const override;

@@ -117,6 +117,16 @@ TEST_F(Fish, TheLatestCallWinsWhileAFishIsStillGrowingOrShrinking) {
     EXPECT_EQ(scale(), vec3(0)) << "the other fish is untouched";
 }
 
+TEST_F(Fish, AFishSetToAppearByItselfGrowsIntoViewAfterItsDelay) {
+    open(testing::SceneFixture("pond").set("/Pond/Fish", "FishMovement", R"("appearAfter": 2)"));
+    w.seconds(1.9);
+    EXPECT_EQ(scale(), vec3(0));
+    w.seconds(0.9);
+    EXPECT_EQ(scale(), fish->orignalScale);
+    EXPECT_EQ(w.get<FishMovement>("/Pond/Fish2").transform().localScale(), vec3(0))
+        << "the other waits to be told";
+}
+
 // The clip starts when its player's history grows; the times between starts and the clips drawn.
 struct ClipRun {
     std::vector<double> waits;
