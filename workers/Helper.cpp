@@ -3,6 +3,7 @@
 // box, the growing box alone prefers near targets. Waits written against the helper's tempo
 // shorten as its speed level rises (to a quarter at level 10).
 #include "workers/Helper.h"
+#include "workers/TurnToFace.h"
 
 #include "engine/ClipPlayer.h"
 #include "engine/Math.h"
@@ -265,18 +266,7 @@ void Helper::turnTowards(engine::Transform& lookAt) {
 }
 
 engine::Sequence Helper::RotateTowardsTarget(engine::Ref<engine::Transform> lookAtObject) {
-    if (!lookAtObject) co_return;
-    const vec3 toward = lookAtObject->position() - transform().position();
-    // Standing on the object there is no way to face: the helper keeps its heading.
-    if (engine::magnitude(toward) < 1e-5f) co_return;
-    const engine::quat start = transform().rotation();
-    const engine::quat goal = engine::lookRotation(toward, vec3(0, 1, 0));
-    const float duration = static_cast<float>(perTempo(1.0));
-    for (float t = 0.0f; t < duration; t += time().frameTime) {
-        transform().setRotation(engine::slerp(start, goal, t / duration));
-        co_await engine::waitFrame();
-    }
-    transform().setRotation(goal);
+    return turnToFace(*this, lookAtObject, static_cast<float>(perTempo(1.0)));
 }
 
 engine::Sequence Helper::JumpIntoWaterCoro() {

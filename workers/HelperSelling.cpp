@@ -3,6 +3,7 @@
 // over where it stands. At the drop-off point it hands one product every G seconds (every
 // 2 G while the area still has a product in flight) for as long as the area takes them.
 #include "workers/HelperSelling.h"
+#include "workers/TurnToFace.h"
 
 #include "engine/Math.h"
 #include "engine/World.h"
@@ -106,18 +107,7 @@ void HelperSelling::StartDropping() {
 }
 
 engine::Sequence HelperSelling::RotateTowardsTarget(engine::Ref<engine::Transform> lookAtObject) {
-    if (!lookAtObject) co_return;
-    const vec3 toward = lookAtObject->position() - transform().position();
-    // Standing on the point there is no way to face: the helper keeps its heading.
-    if (engine::magnitude(toward) < 1e-5f) co_return;
-    const engine::quat start = transform().rotation();
-    const engine::quat goal = engine::lookRotation(toward, vec3(0, 1, 0));
-    const float duration = static_cast<float>(perSpeed(1.0f));
-    for (float t = 0.0f; t < duration; t += time().frameTime) {
-        transform().setRotation(engine::slerp(start, goal, t / duration));
-        co_await engine::waitFrame();
-    }
-    transform().setRotation(goal);
+    return turnToFace(*this, lookAtObject, static_cast<float>(perSpeed(1.0f)));
 }
 
 engine::Sequence HelperSelling::WorkingCoro() {
