@@ -202,6 +202,8 @@ void MissionContentControl::MissionSetup(MissionControl& controller) {
         break;
     }
     case Kind::BuyEquipment: {
+        // The target names the piece to buy, not a count: one purchase, shown as 0/1.
+        BarSetup(1.0f);
         auto* shop = componentOf<ShopRoom>(delegateTarget);
         if (shop) {
             const auto id = shop->onShopMade.add(this, &MissionContentControl::OnShopMade);

@@ -355,6 +355,12 @@ TEST_P(MissionAlreadyMet, CompletesSoonAfterSetupWithoutZoomOrPointer) {
 
 INSTANTIATE_TEST_SUITE_P(Stored, MissionAlreadyMet, ::testing::ValuesIn(kAlreadyMet), testing::NamedByWhat());
 
+TEST_F(Missions, AnEquipmentGoalShowsOnePurchaseToMakeWhateverPieceItNames) {
+    open({R"("missionIndex": 11, "amountTarget": 2, "delegateTarget": "/Farm/Shop")"});
+    EXPECT_EQ(count(1), "0/1");
+    EXPECT_FLOAT_EQ(fill(1), 0.0f);
+}
+
 TEST_F(Missions, MoneyEarnedInFractionsCountsItsWholePartsUpToTheTarget) {
     open({R"("missionIndex": 40, "amountTarget": 1000, "delegateTarget": "/GameManager")"});
     auto& money = w.get<MoneyManager>("/GameManager");
