@@ -48,6 +48,7 @@ struct TourHold {
     engine::Ref<Player> farmer;
     engine::Ref<engine::Transform> returnTo;
     bool holdsFlag = false;
+    bool counted = false; // counted in the rig's farmerHolds
     bool ended = false;
 
     explicit TourHold(MultipleTargetsCamera& r) : rig(r) {}
@@ -63,10 +64,18 @@ struct TourHold {
         if (Player* p = MultipleTargetsCamera::farmerOf(t)) {
             p->isZooming = true;
             farmer = engine::Ref<Player>(p);
+            if (rig) {
+                ++rig->farmerHolds;
+                counted = true;
+            }
         }
     }
     void releaseFarmer() {
-        if (farmer) farmer->isZooming = false;
+        bool last = true;
+        if (counted && rig) last = --rig->farmerHolds <= 0;
+        if (last && rig) rig->farmerHolds = 0;
+        counted = false;
+        if (farmer && last) farmer->isZooming = false;
         farmer = nullptr;
     }
     void releaseFlag() {

@@ -29,6 +29,9 @@ public:
     engine::Ref<engine::Camera> cam;
     float initalAmount = 11.0f;
     bool isCamZooming = false;
+    // Tours now holding the farmer still: a double tour runs beside a flagged one, so the
+    // farmer walks again only when the last of them lets go.
+    int farmerHolds = 0;
 
     void fields(engine::FieldVisitor& v) override;
     void onCreate() override;

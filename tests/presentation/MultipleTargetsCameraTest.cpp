@@ -177,6 +177,20 @@ TEST_F(CameraRig, ZoomToDoubleLooksAtBothThenSnapsToTheFarmer) {
     EXPECT_FALSE(rig->isCamZooming);
 }
 
+TEST_F(CameraRig, TheFarmerWaitsForTheLastOfTwoToursRunningSideBySide) {
+    // The double tour takes no flag, so it runs beside a flagged one: the shorter must not
+    // set the farmer walking while the longer still shows its objects.
+    const engine::SequenceHandle single = rig->startSequence(rig->ZoomTo(ref("/Tower"), 0.0f, 0.0f, false));
+    const engine::SequenceHandle twice =
+        rig->startSequence(rig->ZoomToDouble(ref("/Hut"), ref("/Tower"), 0.0f));
+    ASSERT_GE(until([&] { return !w.world().isSequenceRunning(single); }), 0);
+    ASSERT_TRUE(w.world().isSequenceRunning(twice));
+    EXPECT_TRUE(farmer->isZooming) << "the double tour still holds the farmer";
+    ASSERT_GE(until([&] { return !w.world().isSequenceRunning(twice); }), 0);
+    EXPECT_FALSE(farmer->isZooming);
+    EXPECT_EQ(rig->farmerHolds, 0);
+}
+
 TEST_F(CameraRig, ATourWaitsInHalfSecondStepsForTheOneRunning) {
     const double start = now();
     const engine::SequenceHandle upgrade =
