@@ -136,9 +136,10 @@ TEST_F(FarmSwitch, CameraGlidesToTheNewFarmerAndFollowsOnlyIt) {
     farm(0).player->transform().translate({5, 0, 0});
     w.seconds(1);
     EXPECT_LT(engine::distance(rig->transform().position(), goal), 1e-3f);
-    farm(1).player->transform().translate({0, 0, 3});
+    // Away from the lake's shore, which would make the fishing farmer jump in.
+    farm(1).player->transform().translate({0, 0, -3});
     w.seconds(3);
-    EXPECT_LT(engine::distance(rig->transform().position(), goal + engine::vec3(0, 0, 3)), 0.05f);
+    EXPECT_LT(engine::distance(rig->transform().position(), goal + engine::vec3(0, 0, -3)), 0.05f);
 }
 
 TEST_F(FarmSwitch, DebugStepsThroughFarmsIgnoringLocks) {
