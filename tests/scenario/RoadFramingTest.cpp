@@ -1,10 +1,9 @@
 // What a player sees of a farm's road on every window shape: the warehouse, the output area,
-// the line of trucks, the robot arm, the money pile, the upgrade station and the equipment shop
-// and their labels lie inside the view and off every interface element, at the start, with the
-// farmer at each point of the road, and through a minute of autoplay; the zone offered at the
-// start is whole from there, and every unlock zone, the upgrade ring and the shop ring are whole
-// with the farmer at them. Screen positions come from the scene through the camera and the
-// canvas fit, never from pixels.
+// the lines of trucks and customers, the robot arm, the money pile, the upgrade station and the equipment
+// shop and their labels lie inside the view and off every interface element, at the start, with the farmer at
+// each point of the road, and through a minute of autoplay; the zone offered at the start is whole from
+// there, and every unlock zone, the upgrade ring and the shop ring are whole with the farmer at them. Screen
+// positions come from the scene through the camera and the canvas fit, never from pixels.
 #include "economy/ShopRoom.h"
 #include "economy/UnlockArea.h"
 #include "economy/UpgradeRoom.h"
@@ -12,6 +11,8 @@
 #include "farm/Production.h"
 #include "player/Player.h"
 #include "presentation/MultipleTargetsCamera.h"
+#include "selling/CustomerControl.h"
+#include "selling/CustomerManager.h"
 #include "selling/MoneyZone.h"
 #include "selling/ProductOutArea.h"
 #include "selling/RobotArmControl.h"
@@ -164,6 +165,21 @@ public:
                         out.push_back(std::move(p));
                     }
                 }
+            }
+        }
+        for (auto* line : farm_.object().findAllInTree<CustomerManager>()) {
+            // Each customer standing in its slot, with its order bubble (those walking are not).
+            const vec3 head = line->waitPos ? line->waitPos->position() : line->transform().position();
+            const vec3 direction = directionVector(line->CustomerDirection);
+            for (auto* customer : line->object().findAllInTree<CustomerControl>()) {
+                const vec3 at = customer->transform().position();
+                for (int i = 0; i < line->MaxQueueNum; ++i)
+                    if (engine::distance(at, head + direction * line->queueMargin * static_cast<float>(i)) <
+                        0.3f) {
+                        Piece p{"customer in slot " + std::to_string(i + 1), {}, nullptr};
+                        addDrawn(p.points, customer->object());
+                        out.push_back(std::move(p));
+                    }
             }
         }
         return out;
@@ -409,27 +425,45 @@ TEST_P(RoadOnScreen, AtTheStartAlongTheRoadAndThroughAMinuteOfAutoplay) {
     EXPECT_TRUE(played.empty()) << played.size() << " faults:" << joined(played);
 }
 
-// Every zone of the wheat farm's chain offered at once, as a save that reached each of them
-// would show it, and both stations.
-TEST(RingsOnScreen, EveryZoneAndStationOfTheWheatFarmIsWholeWithTheFarmerInIt) {
+// Every zone of a farm's chain offered at once, as a save that reached each of them would show
+// it, and both stations.
+struct ChainCase {
+    const char* root;
+    int index;           // in the farm buttons' order
+    const char* zoneKey; // the zones' saved keys, numbered from 1
+    int zones;
+};
+
+class RingsOnScreen : public ::testing::TestWithParam<ChainCase> {};
+
+TEST_P(RingsOnScreen, EveryZoneAndStationIsWholeWithTheFarmerInIt) {
+    const ChainCase chain = GetParam();
     testing::HeadlessWorld w;
-    for (int n = 1; n <= 9; ++n) w.prefs().setInt("wheatzone" + std::to_string(n), 1);
+    w.prefs().setInt("keyunlockedfarm", chain.index);
+    w.prefs().setInt("keycurrentfarm", chain.index);
+    for (int n = 1; n <= chain.zones; ++n) w.prefs().setInt(chain.zoneKey + std::to_string(n), 1);
     ASSERT_TRUE(w.world().openScene("GameScene")) << w.world().contentError();
     w.seconds(1.0);
-    FarmManager& farm = w.get<FarmManager>("/WheatFarm");
+    FarmManager& farm = w.get<FarmManager>(std::string("/") + chain.root);
     RoadFraming framing(w, farm);
     const auto rings = framing.rings();
-    EXPECT_EQ(rings.size(), 11u) << "nine zones and two stations";
+    EXPECT_EQ(rings.size(), static_cast<std::size_t>(chain.zones) + 2) << "every zone and two stations";
     const auto faults = framing.faultsAtEveryRing();
     EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << joined(faults);
 }
+
+INSTANTIATE_TEST_SUITE_P(ContentFarms, RingsOnScreen,
+                         ::testing::Values(ChainCase{"WheatFarm", 0, "wheatzone", 9},
+                                           ChainCase{"FishFarm", 1, "fishzone", 9}),
+                         [](const auto& info) { return std::string(info.param.root); });
 
 void PrintTo(const FarmCase& c, std::ostream* out) {
     *out << c.root;
 }
 
 INSTANTIATE_TEST_SUITE_P(ContentFarms, RoadOnScreen,
-                         ::testing::Values(FarmCase{"WheatFarm", 0}, FarmCase{"CrabFarm", 3}),
+                         ::testing::Values(FarmCase{"WheatFarm", 0}, FarmCase{"FishFarm", 1},
+                                           FarmCase{"CrabFarm", 3}),
                          [](const auto& info) { return std::string(info.param.root); });
 
 } // namespace
