@@ -267,12 +267,14 @@ engine::Sequence MultipleTargetsCamera::UpgradeZoomTo(TransformGroups groups,
         vec3 c;
         // A group with nothing left in it has nothing to show.
         if (!centre(c)) continue;
-        const vec3 goal = c + offset;
+        // The goal is where the group is now: a group that moves on its own (the fishing
+        // helper walking to its dive) is reached as it goes instead of waiting out the time-out.
         float counter = 0.0f;
         do {
             counter += time().frameTime;
             co_await engine::waitSeconds(0.1);
-        } while (counter < 5.0f && engine::sqrDistance(transform().position(), goal) >= 2.0f && centre(c));
+        } while (counter < 5.0f && centre(c) &&
+                 engine::sqrDistance(transform().position(), c + offset) >= 2.0f);
         if (farmManager && group.front()) farmManager->UpgradeZoomArrive(*group.front(), isSignleObj);
         co_await engine::waitSeconds(1.5);
     }

@@ -248,6 +248,24 @@ TEST_F(CameraRig, AnUpgradeTourVisitsEachGroupInOrderAndEndsOnTheFarmer) {
     EXPECT_LT(now() - start, 20) << "each group reached by distance, not by the time-out";
 }
 
+TEST_F(CameraRig, AGroupThatWalksAwayIsReachedWhereItIsNow) {
+    // A hired fishing helper walks off to its dive the moment it is hired, while the tour
+    // looks for it: here at about the helper's pace, 1.4 units a second, for five seconds.
+    engine::Transform& walker = obj("/Hut").transform();
+    const vec3 from = walker.position();
+    const std::size_t before = sounds();
+    farm->startSequence(rig->UpgradeZoomTo({{walker}}, farm, false));
+    const double start = now();
+    ASSERT_TRUE(w.runUntil([&] { return sounds() > before; }, 40,
+                           [&] {
+                               const float walked = static_cast<float>(std::min(now() - start, 5.0)) * 1.4f;
+                               walker.setPosition(from + vec3(0, 0, -walked));
+                           }));
+    EXPECT_LT(now() - start, 6.0) << "reached by distance, not by the time-out";
+    EXPECT_LT(engine::distance(rig->transform().position(), walker.position() + rig->offset), 1.5f)
+        << "the rig is over where the group went";
+}
+
 TEST_F(CameraRig, AGroupThatIsGoneIsPassedWithoutAnArrival) {
     const std::size_t before = sounds();
     farm->startSequence(

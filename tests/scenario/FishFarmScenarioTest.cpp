@@ -2,19 +2,28 @@
 // its shore and jumps in, swims onto fish and catches them into the warehouse, swims back
 // and jumps out onto the sand, loads at the warehouse, unloads at the sushi counter, and the
 // customer at the head of the line takes its order through the chef and pays it into the
-// money pile.
+// money pile. A rowing boat bought at the shop fetches the farmer at the shore, carries it
+// onto fish and stays where it was left; the hired harvest helper dives in and catches fish.
 #include "core/RunStatistics.h"
+#include "economy/MoneyManager.h"
+#include "economy/ShopRoom.h"
+#include "economy/UpgradeRoom.h"
 #include "engine/Joystick.h"
 #include "farm/FarmManager.h"
 #include "farm/Production.h"
+#include "player/BoatControl.h"
 #include "player/Collected.h"
+#include "player/PierControl.h"
 #include "player/Player.h"
+#include "presentation/MultipleTargetsCamera.h"
 #include "selling/CustomerControl.h"
 #include "selling/CustomerManager.h"
 #include "selling/MoneyZone.h"
 #include "selling/ProductOutArea.h"
 #include "selling/Warehouse.h"
 #include "support/Playing.h"
+#include "support/Tapping.h"
+#include "workers/Helper.h"
 
 #include <gtest/gtest.h>
 
@@ -26,10 +35,12 @@ using engine::vec3;
 
 class FishFarm : public ::testing::Test {
 protected:
-    void SetUp() override {
+    // The fishing farm opened from a save that has reached it (and whatever the test saved).
+    void openFarm() {
         w.prefs().setInt("keyunlockedfarm", 1);
         w.prefs().setInt("keycurrentfarm", 1);
         w.open("GameScene");
+        w.world().screen() = {540, 960};
         w.frames(2);
         farm = &w.get<FarmManager>("/FishFarm");
         farmer = farm->player.get();
@@ -53,13 +64,40 @@ protected:
 
     bool jumpSettled() { return !farmer->isZooming; }
 
+    // Walks onto a station's ring, waits for its menu, taps the button, closes the menu by a
+    // tap beside it and steps off the ring, waiting out the camera's visit.
+    void buyAt(engine::Component& station, const std::string& menu, const std::string& button) {
+        testing::Steering steer(w, *farmer, *stick);
+        ASSERT_TRUE(steer.walkTo(testing::centreOf(station)));
+        engine::SceneObject& panel = w.find(menu);
+        ASSERT_TRUE(w.runUntil([&] { return panel.activeFlag(); }, 2)) << menu << " opens after the dwell";
+        finger.tap(button);
+        finger.tap(vec2{540, 40});
+        EXPECT_FALSE(panel.activeFlag());
+        auto& rig = w.get<MultipleTargetsCamera>("/Main Camera");
+        ASSERT_TRUE(w.runUntil([&] { return !rig.isCamZooming && !farmer->isZooming; }, 10));
+        ASSERT_TRUE(steer.walkTo(testing::centreOf(station) + vec3(0, 0, 2.5f)));
+        ASSERT_TRUE(w.runUntil([&] { return !rig.isCamZooming && !farmer->isZooming; }, 10));
+    }
+
+    // Walks to the shore below the middle of the lake and up into it.
+    void jumpIn() {
+        testing::Steering steer(w, *farmer, *stick);
+        ASSERT_TRUE(steer.walkTo(farm->transform().position() + vec3(-1.5f, 0, 0.8f)));
+        ASSERT_TRUE(steer.holdUntil(
+            vec2(0, 1), [&](vec3) { return farmer->isInWater; }, 6));
+        ASSERT_TRUE(w.runUntil([&] { return jumpSettled(); }, 10));
+    }
+
     testing::HeadlessWorld w;
     FarmManager* farm = nullptr;
     Player* farmer = nullptr;
     engine::Joystick* stick = nullptr;
+    testing::Finger finger{w};
 };
 
 TEST_F(FishFarm, JumpInCatchJumpOutAndACustomerPays) {
+    openFarm();
     testing::Steering steer(w, *farmer, *stick);
     Warehouse& yard = *farm->warehouse;
     ProductOutArea& counter = *farm->productOut;
@@ -124,6 +162,84 @@ TEST_F(FishFarm, JumpInCatchJumpOutAndACustomerPays) {
     ASSERT_TRUE(w.runUntil([&] { return pile.numOfMoney == order; }, 3))
         << "the whole order lies in the money pile as notes";
     EXPECT_EQ(counter.currentCount, capacity - order);
+}
+
+} // namespace
+} // namespace farmstead
+
+namespace farmstead {
+namespace {
+
+TEST_F(FishFarm, TheRowingBoatFetchesTheFarmerCarriesItAndStaysWhereItWasLeft) {
+    w.prefs().setInt("currentMoney", 2000);
+    openFarm();
+    auto& money = w.get<MoneyManager>("/GameManager");
+    ASSERT_FLOAT_EQ(money.currentMoney, 2000);
+    auto& shop = *farm->shopRoom;
+    PierControl& pier = *farm->pier;
+    ASSERT_FALSE(pier.withBoat);
+
+    buyAt(shop, "/Canvas/FishEquipmentMenu", "/Canvas/FishEquipmentMenu/First/Buy");
+    EXPECT_FLOAT_EQ(money.currentMoney, 2000.0f - static_cast<float>(shop.FirstEquipmentPrice));
+    ASSERT_TRUE(pier.withBoat);
+    ASSERT_TRUE(pier.currentBoat);
+    EXPECT_EQ(pier.currentBoat->name, "Boat1");
+    EXPECT_TRUE(pier.currentBoat->activeFlag()) << "the bought boat lies at the pier";
+    BoatControl& boat = *pier.currentBoat->getComponent<BoatControl>();
+
+    jumpIn();
+    ASSERT_TRUE(boat.PlayerArrivePos);
+    EXPECT_LT(engine::distance(farmer->transform().position(), boat.PlayerArrivePos->position()), 0.01f)
+        << "the farmer stands on the boat";
+    EXPECT_EQ(pier.currentBoat->transform().parent(), &farmer->transform()) << "the boat carries the farmer";
+    EXPECT_GT(farmer->transform().position().y, -0.5f) << "on the boat, not swimming";
+
+    testing::Steering steer(w, *farmer, *stick);
+    Production* fish = nearestFish();
+    ASSERT_NE(fish, nullptr);
+    const int harvests = RunStatistics::of(w.world()).harvests();
+    ASSERT_TRUE(steer.walkTo(fish->transform().position(), 8));
+    w.frames(2);
+    EXPECT_FALSE(fish->isBorn) << "sailing onto a fish catches it";
+    EXPECT_EQ(RunStatistics::of(w.world()).harvests(), harvests + 1);
+
+    ASSERT_TRUE(steer.holdUntil(
+        vec2(0, -1), [&](vec3) { return farmer->isZooming; }, 10));
+    const vec3 left = pier.currentBoat->transform().position();
+    ASSERT_TRUE(w.runUntil([&] { return jumpSettled(); }, 3));
+    EXPECT_FALSE(farmer->isInWater);
+    EXPECT_EQ(pier.currentBoat->transform().parent(), &pier.transform()) << "the pier holds the boat again";
+    w.seconds(3);
+    EXPECT_LT(engine::distance(pier.currentBoat->transform().position(), left), 0.01f)
+        << "the boat stays in the water where the farmer jumped off";
+    EXPECT_GT(left.z - farm->transform().position().z, 2.4f) << "it was left in the lake";
+}
+
+TEST_F(FishFarm, TheHiredHarvestHelperDivesInAndCatchesFish) {
+    // A save whose helper's hut stands.
+    w.prefs().setInt("fishzone1", 2);
+    w.prefs().setInt("fishzone2", 2);
+    w.prefs().setInt("currentMoney", 5000);
+    openFarm();
+    UpgradeRoom& room = *farm->upgradeRoom;
+    ASSERT_TRUE(w.find("/FishFarm/Buildings/Hut").activeFlag()) << "the hut's zone is paid";
+    buyAt(room, "/Canvas/FishUpgradeMenu", "/Canvas/FishUpgradeMenu/Helper/Locked/Hire");
+    EXPECT_EQ(room.CheckUpgradeLv(room.GetKey(FarmUpgradeType::UnlockHelper)), 1);
+    Helper& helper = *farm->helper;
+    ASSERT_TRUE(helper.object().isActiveInTree());
+
+    // Its dive into the lake, then fish caught while the farmer stands on the sand.
+    ASSERT_TRUE(w.runUntil([&] { return helper.transform().position().y < -0.8f; }, 10))
+        << "the helper dives in";
+    const int harvests = RunStatistics::of(w.world()).harvests();
+    ASSERT_TRUE(w.runUntil([&] { return RunStatistics::of(w.world()).harvests() >= harvests + 3; }, 60))
+        << "the helper catches fish";
+    const vec3 at = helper.transform().position() - farm->transform().position();
+    EXPECT_NEAR(at.y, -0.9f, 0.01f) << "it swims";
+    EXPECT_GT(at.z, 2.4f);
+    EXPECT_LT(at.z, 11.4f);
+    EXPECT_LT(std::abs(at.x), 4.4f) << "inside the lake";
+    EXPECT_FALSE(farmer->isInWater);
 }
 
 } // namespace
