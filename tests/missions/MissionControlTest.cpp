@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(Saved, MissionPosition,
                          ::testing::Values(BadPosition{"Negative", -4, "Mission01", false},
                                            BadPosition{"BeforeTheTrucks", 2, "Mission03", false},
                                            BadPosition{"TheTrucksMission", 3, "Mission04", true},
-                                           BadPosition{"AtTheEnd", 27, "", true},
+                                           BadPosition{"AtTheEnd", 51, "", true},
                                            BadPosition{"BeyondTheList", 999, "", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -97,6 +97,8 @@ protected:
 };
 
 TEST_F(FishFarm, JumpInCatchJumpOutAndACustomerPays) {
+    // The missions have come as far as the fishing farm's first, which counts fish caught.
+    w.prefs().setInt("missionkey", 27);
     openFarm();
     testing::Steering steer(w, *farmer, *stick);
     Warehouse& yard = *farm->warehouse;
@@ -128,6 +130,8 @@ TEST_F(FishFarm, JumpInCatchJumpOutAndACustomerPays) {
     }
     EXPECT_GE(yard.currentProductCount, capacity);
     EXPECT_GE(RunStatistics::of(w.world()).harvests() - harvestsBefore, capacity);
+    EXPECT_TRUE(w.runUntil([&] { return w.prefs().getInt("missionkey", 0) == 28; }, 3))
+        << "the mission to catch ten fish is passed";
 
     // Down the stick, back to the sand, where the same shore makes it jump out.
     ASSERT_TRUE(steer.holdUntil(
