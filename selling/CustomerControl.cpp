@@ -29,6 +29,27 @@ const T* pick(engine::World& world, const std::vector<T>& from) {
     if (from.empty()) return nullptr;
     return &from[static_cast<std::size_t>(world.random().range(0, static_cast<int>(from.size())))];
 }
+
+// A figure of primitives has one renderer per part, so a material is every part drawn in it:
+// the renderer named and each part of the figure in its colour (both legs with the hips, the
+// sleeves with the shirt, the hands with the head). Taken before any is painted, so one new
+// colour never passes for another material's old one.
+std::vector<engine::MeshRenderer*> partsIn(engine::SceneObject& figure, engine::MeshRenderer* named) {
+    std::vector<engine::MeshRenderer*> parts;
+    if (!named) return parts;
+    parts.push_back(named);
+    std::vector<engine::Transform*> open{&figure.transform()};
+    while (!open.empty()) {
+        engine::Transform* t = open.back();
+        open.pop_back();
+        for (const auto& c : t->object().components())
+            if (auto* r = dynamic_cast<engine::MeshRenderer*>(c.get());
+                r && r != named && r->color == named->color)
+                parts.push_back(r);
+        open.insert(open.end(), t->children().begin(), t->children().end());
+    }
+    return parts;
+}
 } // namespace
 
 void CustomerControl::fields(engine::FieldVisitor& v) {
@@ -51,9 +72,16 @@ void CustomerControl::onCreate() {
 }
 
 void CustomerControl::SetColor() {
-    if (const engine::Color* c = pick(world(), SkinsMats); c && skinRender) skinRender->color = *c;
-    if (const engine::Color* c = pick(world(), ClothesMats); c && clothesRender) clothesRender->color = *c;
-    if (const engine::Color* c = pick(world(), PantsMats); c && pantsRender) pantsRender->color = *c;
+    const auto skin = partsIn(object(), skinRender.get());
+    const auto clothes = partsIn(object(), clothesRender.get());
+    const auto pants = partsIn(object(), pantsRender.get());
+    const auto paint = [](const std::vector<engine::MeshRenderer*>& parts, const engine::Color* c) {
+        if (c)
+            for (engine::MeshRenderer* r : parts) r->color = *c;
+    };
+    paint(skin, pick(world(), SkinsMats));
+    paint(clothes, pick(world(), ClothesMats));
+    paint(pants, pick(world(), PantsMats));
 }
 
 void CustomerControl::onFirstFrame() {

@@ -155,6 +155,28 @@ TEST_F(Customers, ASheepOrderArrivesThroughTheAreaAndStopsTheCheck) {
     EXPECT_EQ(money->numOfMoney, 2);
 }
 
+TEST_F(Customers, EachCustomerWearsItsDrawnColoursOnEveryPartOfThatMaterial) {
+    open();
+    w.seconds(30);
+    ASSERT_GE(line->CustomerList.size(), 3u);
+    const auto colour = [](CustomerControl& c, const char* part) {
+        return c.object().transform().find(part)->object().getComponent<engine::MeshRenderer>()->color;
+    };
+    std::set<std::vector<float>> shirts;
+    for (const auto& ref : line->CustomerList) {
+        CustomerControl& c = *ref;
+        EXPECT_EQ(colour(c, "LegR"), colour(c, "Hips"));
+        EXPECT_EQ(colour(c, "LegL"), colour(c, "Hips"));
+        EXPECT_EQ(colour(c, "ArmR"), colour(c, "Shirt"));
+        EXPECT_EQ(colour(c, "ArmL"), colour(c, "Shirt"));
+        EXPECT_EQ(colour(c, "ArmR/HandR"), colour(c, "Head"));
+        EXPECT_NE(colour(c, "Head/EyeR"), colour(c, "Head")) << "the face keeps its own colours";
+        const engine::Color shirt = colour(c, "Shirt");
+        shirts.insert({shirt.x, shirt.y, shirt.z});
+    }
+    EXPECT_GT(shirts.size(), 1u) << "the line is not one customer in copies";
+}
+
 class CounterGone : public Customers, public ::testing::WithParamInterface<std::string> {};
 
 TEST_P(CounterGone, ACustomerLeavesUnpaidWithNothingAndTheLineMovesUp) {
