@@ -45,7 +45,7 @@ Yard buildYard(int statics) {
         if (kind < 0.7f) {
             auto& b = o.addComponent<engine::BoxVolume>();
             b.size = engine::vec3(0.2f + unit(rng) * 3, 1 + unit(rng) * 2, 0.2f + unit(rng) * 3);
-            b.center = engine::vec3(0, b.size.y / 2, 0);
+            b.center = engine::vec3(0, b.size->y / 2, 0);
             b.isTrigger = kind < 0.1f;
         } else if (kind < 0.85f) {
             auto& c = o.addComponent<engine::CapsuleVolume>();

@@ -7,12 +7,12 @@ namespace engine {
 
 void BoxVolume::fields(FieldVisitor& v) {
     visitCommon(v);
-    v.field("size", size);
+    visitShape(v, "size", size);
 }
 
 Volume::WorldShape BoxVolume::worldShape() const {
     const Pose p = worldPose();
-    return WorldShape::box(p.center, p.rotation, glm::abs(size * p.scale) * 0.5f);
+    return WorldShape::box(p.center, p.rotation, glm::abs(size.get() * p.scale) * 0.5f);
 }
 
 Aabb BoxVolume::worldBounds() const {

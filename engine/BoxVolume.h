@@ -7,9 +7,10 @@ namespace engine {
 
 class BoxVolume : public Volume {
 public:
-    vec3 size{1, 1, 1};
+    ShapeField<vec3> size{this, vec3(1, 1, 1)};
 
     BoxVolume() : Volume(Shape::Box) {}
+    BoxVolume(const BoxVolume& other) : Volume(other), size(this, other.size) {}
     void fields(FieldVisitor& v) override;
     Aabb worldBounds() const override;
     WorldShape worldShape() const override;

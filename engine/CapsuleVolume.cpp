@@ -10,9 +10,9 @@ namespace engine {
 
 void CapsuleVolume::fields(FieldVisitor& v) {
     visitCommon(v);
-    v.field("radius", radius);
-    v.field("height", height);
-    v.field("upright", upright);
+    visitShape(v, "radius", radius);
+    visitShape(v, "height", height);
+    visitShape(v, "upright", upright);
 }
 
 Volume::WorldShape CapsuleVolume::worldShape() const {
@@ -24,8 +24,8 @@ Volume::WorldShape CapsuleVolume::worldShape() const {
     WorldShape w;
     w.shape = Shape::Capsule;
     w.center = p.center;
-    w.radius = std::max(0.0f, radius) * across;
-    const float half = std::max(0.0f, std::max(0.0f, height) * along * 0.5f - w.radius);
+    w.radius = std::max(0.0f, radius.get()) * across;
+    const float half = std::max(0.0f, std::max(0.0f, height.get()) * along * 0.5f - w.radius);
     w.a = w.center - axis * half;
     w.b = w.center + axis * half;
     return w;

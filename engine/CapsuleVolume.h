@@ -8,11 +8,14 @@ namespace engine {
 
 class CapsuleVolume : public Volume {
 public:
-    float radius = 0.5f;
-    float height = 2.0f;
-    bool upright = true;
+    ShapeField<float> radius{this, 0.5f};
+    ShapeField<float> height{this, 2.0f};
+    ShapeField<bool> upright{this, true};
 
     CapsuleVolume() : Volume(Shape::Capsule) {}
+    CapsuleVolume(const CapsuleVolume& other)
+        : Volume(other), radius(this, other.radius), height(this, other.height),
+          upright(this, other.upright) {}
     void fields(FieldVisitor& v) override;
     Aabb worldBounds() const override;
     WorldShape worldShape() const override;

@@ -276,20 +276,6 @@ bool takesHooks(const Component& c) {
     return c.isActivated() && c.object().isActiveInTree() && !doomed(c.object());
 }
 
-vec4 shapeParams(const Volume& v) {
-    switch (v.shape()) {
-    case Volume::Shape::Box:
-        return vec4(static_cast<const BoxVolume&>(v).size, 0);
-    case Volume::Shape::Sphere:
-        return vec4(static_cast<const SphereVolume&>(v).radius, 0, 0, 0);
-    case Volume::Shape::Capsule: {
-        const auto& c = static_cast<const CapsuleVolume&>(v);
-        return vec4(c.radius, c.height, c.upright ? 1 : 0, 0);
-    }
-    }
-    return vec4(0);
-}
-
 enum class Hook { Enter, Stay, Exit };
 
 using PairKey = std::pair<std::uint64_t, std::uint64_t>;
@@ -297,25 +283,15 @@ using PairKey = std::pair<std::uint64_t, std::uint64_t>;
 } // namespace
 
 struct Physics::Impl {
-    // One pose of a transform on the way from a volume to its root.
-    struct Link {
-        const Transform* transform;
-        vec3 position;
-        quat rotation;
-        vec3 scale;
-    };
-
-    // A registered volume and what the physics last saw of it.
+    // A registered volume and what the physics last saw of it. Its trigger flag and layer are
+    // read from the volume where they are needed; the shape is kept, and looked at again only
+    // when the volume, its object or a parent says it changed.
     struct Slot {
         Ref<Volume> ref;
+        Volume* volume = nullptr; // a volume leaves, or is forgotten, before it goes
         std::uint64_t order = 0;
         bool live = false;
-        bool stale = true; // must be looked at afresh
-        std::vector<Link> chain;
-        vec3 center{0};
-        vec4 params{0};
-        bool trigger = false;
-        int layer = 0;
+        bool queued = false; // waits on the list of volumes to look at afresh
         bool hasBody = false;
         Ref<Body> body;
         Body* bodyNow = nullptr; // the body as of the last refresh; no hook runs until it is used
@@ -325,6 +301,8 @@ struct Physics::Impl {
         bool big = false;
         int x0 = 0, z0 = 0, x1 = 0, z1 = 0;
         std::uint32_t stamp = 0;
+        std::uint32_t doomStamp = 0; // the step that last asked whether its object is going
+        bool doomed = false;
     };
 
     struct Contact {
@@ -342,8 +320,14 @@ struct Physics::Impl {
     std::vector<Slot> slots;
     std::vector<std::uint32_t> freeSlots;
     std::size_t liveCount = 0;
-    std::vector<std::uint32_t> bodySlots; // as of the last refresh
-    std::vector<Ref<Body>> bodies;        // active and enabled, in the order they came
+    std::vector<std::uint32_t> bodySlots; // as of the last refresh, in creation order
+    std::vector<std::uint32_t> queue;     // volumes without a body that said they changed
+    std::vector<std::uint32_t> scratchSlots;
+    // The components a hook goes to, for every delivery under way: a hook that delivers again
+    // stacks its own above, so nothing is allocated per pair.
+    std::vector<Ref<Component>> targetStack;
+    std::uint32_t doomStamp = 0;
+    std::vector<Ref<Body>> bodies; // active and enabled, in the order they came
     std::map<PairKey, Contact> contacts;
     // What the last step found, for the hooks after it: the contacts that ended, then every
     // pair that overlaps, in pair order.
@@ -465,38 +449,24 @@ struct Physics::Impl {
 
     // ---- what the volumes look like now ----
 
-    static bool unchanged(const Slot& s, const Volume& v) {
-        if (s.trigger != v.isTrigger || s.layer != v.object().layer || s.center != v.center ||
-            s.params != shapeParams(v))
-            return false;
-        std::size_t i = 0;
-        for (const Transform* t = &v.transform(); t; t = t->parent(), ++i) {
-            if (i >= s.chain.size()) return false;
-            const Link& l = s.chain[i];
-            // Only addresses are compared: a link whose object is gone is never read.
-            if (l.transform != t || l.position != t->localPosition() || l.rotation != t->localRotation() ||
-                l.scale != t->localScale())
-                return false;
-        }
-        return i == s.chain.size();
+    static int layerOf(const Slot& s) { return s.volume->object().layer; }
+
+    void enqueue(std::uint32_t i) {
+        Slot& s = slots[i];
+        if (!s.live || s.queued || s.hasBody) return;
+        s.queued = true;
+        queue.push_back(i);
     }
 
-    void look(std::uint32_t i, const Volume& v) {
+    void look(std::uint32_t i) {
         Slot& s = slots[i];
-        s.trigger = v.isTrigger;
-        s.layer = v.object().layer;
-        s.center = v.center;
-        s.params = shapeParams(v);
-        s.chain.clear();
-        for (const Transform* t = &v.transform(); t; t = t->parent())
-            s.chain.push_back({t, t->localPosition(), t->localRotation(), t->localScale()});
+        const Volume& v = *s.volume;
         Body* body = v.attachedBody();
         s.hasBody = body != nullptr;
         s.body = Ref<Body>(body);
         s.bodyNow = body;
         s.shape = v.worldShape();
         s.box = s.shape.bounds();
-        s.stale = false;
         if (body)
             gridRemove(i);
         else
@@ -509,32 +479,37 @@ struct Physics::Impl {
         s = Slot{};
         freeSlots.push_back(i);
         --liveCount;
+        std::erase(bodySlots, i);
     }
 
-    // Brings every slot up to date with its volume and lists the ones on bodies.
+    // Looks again at the volumes that said they changed and at every volume on a body (bodies
+    // move), and lists the ones on bodies. Volumes that stood still cost nothing here.
     void refresh() {
-        bodySlots.clear();
-        for (std::uint32_t i = 0; i < slots.size(); ++i) {
-            Slot& s = slots[i];
-            if (!s.live) continue;
-            const Volume* v = s.ref.get();
-            if (!v) {
-                // Gone without leaving: its scene was dropped without hooks.
-                release(i);
-                continue;
-            }
-            if (s.stale || s.hasBody || !unchanged(s, *v)) look(i, *v);
-            if (s.hasBody) bodySlots.push_back(i);
+        scratchSlots.clear();
+        for (std::uint32_t i : bodySlots) {
+            look(i);
+            if (slots[i].hasBody) scratchSlots.push_back(i);
         }
+        // Looking may not add to the queue (it only reads poses), but keep to indices anyway.
+        for (std::size_t k = 0; k < queue.size(); ++k) {
+            const std::uint32_t i = queue[k];
+            Slot& s = slots[i];
+            if (!s.queued) continue;
+            s.queued = false;
+            if (!s.live) continue;
+            const bool wasOnBody = s.hasBody;
+            look(i);
+            if (s.hasBody && !wasOnBody) scratchSlots.push_back(i);
+        }
+        queue.clear();
+        std::swap(bodySlots, scratchSlots);
         sortByOrder(bodySlots);
     }
 
     void replace(std::uint32_t i) {
         Slot& s = slots[i];
-        if (const Volume* v = s.ref.get()) {
-            s.shape = v->worldShape();
-            s.box = s.shape.bounds();
-        }
+        s.shape = s.volume->worldShape();
+        s.box = s.shape.bounds();
     }
 
     // ---- bodies ----
@@ -565,7 +540,7 @@ struct Physics::Impl {
                 for (std::uint32_t oi : near) {
                     const Slot& o = slots[oi];
                     const Slot& s = slots[si];
-                    if (o.trigger || !physics.layersMeet(s.layer, o.layer)) continue;
+                    if (o.volume->isTrigger || !physics.layersMeet(layerOf(s), layerOf(o))) continue;
                     Push push;
                     if (!shapesOverlap(s.shape, o.shape, &push) || push.depth <= kMinDepth) continue;
                     moveBody(body, solids, push.normal * push.depth);
@@ -592,7 +567,7 @@ struct Physics::Impl {
         std::vector<std::uint32_t> kinematic;
         for (std::uint32_t i : bodySlots) {
             const Slot& s = slots[i];
-            if (s.trigger) continue;
+            if (s.volume->isTrigger) continue;
             solidsOf[s.bodyNow].push_back(i);
             if (s.bodyNow->isKinematic) kinematic.push_back(i);
         }
@@ -645,8 +620,8 @@ struct Physics::Impl {
     bool eligible(const Physics& physics, std::uint32_t x, std::uint32_t y) const {
         const Slot& p = slots[x];
         const Slot& q = slots[y];
-        if (!p.trigger && !q.trigger) return false;
-        if (!physics.layersMeet(p.layer, q.layer)) return false;
+        if (!p.volume->isTrigger && !q.volume->isTrigger) return false;
+        if (!physics.layersMeet(layerOf(p), layerOf(q))) return false;
         if (p.hasBody && p.bodyNow == q.bodyNow) return false;
         return true;
     }
@@ -662,10 +637,17 @@ struct Physics::Impl {
 
     std::vector<Current> overlappingPairs(const Physics& physics) {
         std::vector<Current> out;
-        std::vector<char> gone(slots.size(), 0);
+        if (++doomStamp == 0) {
+            for (Slot& s : slots) s.doomStamp = 0;
+            doomStamp = 1;
+        }
         auto isGone = [&](std::uint32_t i) {
-            if (gone[i] == 0) gone[i] = doomed(slots[i].ref->object()) ? 2 : 1;
-            return gone[i] == 2;
+            Slot& s = slots[i];
+            if (s.doomStamp != doomStamp) {
+                s.doomStamp = doomStamp;
+                s.doomed = doomed(s.volume->object());
+            }
+            return s.doomed;
         };
         std::vector<std::uint32_t> near;
         for (std::uint32_t i : bodySlots) {
@@ -701,16 +683,23 @@ struct Physics::Impl {
     void deliverSide(Hook hook, const Ref<Volume>& self, const Ref<Volume>& other, const PairKey* key) {
         Volume* v = self.get();
         if (!v || !other) return;
-        std::vector<Ref<Component>> targets;
+        const std::size_t base = targetStack.size();
         auto collect = [&](const SceneObject& o) {
             if (!o.isActiveInTree() || doomed(o)) return;
             for (const auto& c : o.components())
-                if (c->isActivated()) targets.emplace_back(*c);
+                if (c->isActivated()) targetStack.emplace_back(*c);
         };
         collect(v->object());
         if (Body* body = v->attachedBody(); body && &body->object() != &v->object()) collect(body->object());
-        for (const Ref<Component>& ref : targets) {
-            Component* c = ref.get();
+        const std::size_t end = targetStack.size();
+        // Whatever way the loop ends, this delivery's targets come off the stack.
+        struct Unstack {
+            std::vector<Ref<Component>>& stack;
+            std::size_t base;
+            ~Unstack() { stack.resize(base); }
+        } unstack{targetStack, base};
+        for (std::size_t k = base; k < end; ++k) {
+            Component* c = targetStack[k].get();
             Volume* o = other.get();
             if (!c || !o || !takesHooks(*c)) continue;
             if (key && !contacts.contains(*key)) return;
@@ -844,9 +833,10 @@ std::vector<Volume*> Physics::overlapBox(vec3 center, vec3 halfExtents, std::uin
     std::vector<Volume*> out;
     for (std::uint32_t i : found) {
         const Impl::Slot& s = m.slots[i];
-        if (s.layer < 0 || s.layer >= kLayerCount || ((layerMask >> s.layer) & 1u) == 0) continue;
-        Volume* v = s.ref.get();
-        if (!v || doomed(v->object()) || !shapesOverlap(s.shape, query, nullptr)) continue;
+        const int layer = Impl::layerOf(s);
+        if (layer < 0 || layer >= kLayerCount || ((layerMask >> layer) & 1u) == 0) continue;
+        Volume* v = s.volume;
+        if (doomed(v->object()) || !shapesOverlap(s.shape, query, nullptr)) continue;
         out.push_back(v);
     }
     return out;
@@ -884,20 +874,44 @@ void Physics::add(Volume& volume) {
     Impl::Slot& s = m.slots[i];
     s = Impl::Slot{};
     s.ref = Ref<Volume>(volume);
+    s.volume = &volume;
     s.order = volume.order_;
     s.live = true;
-    s.stale = true;
     volume.slot_ = i;
     volume.registered_ = true;
+    volume.physics_ = this;
+    ++volume.transform().watchers_;
     ++m.liveCount;
+    m.enqueue(i);
 }
 
 void Physics::remove(Volume& volume) {
     if (!volume.registered_) return;
     Impl& m = *impl_;
     volume.registered_ = false;
-    if (volume.slot_ < m.slots.size() && m.slots[volume.slot_].ref == &volume) m.release(volume.slot_);
+    volume.physics_ = nullptr;
+    --volume.transform().watchers_;
+    if (volume.slot_ < m.slots.size() && m.slots[volume.slot_].volume == &volume) m.release(volume.slot_);
     m.endContactsOf(volume.order_);
+}
+
+// Gone without leaving (its scene was dropped without hooks): its contacts end on the next
+// step, as contacts with nothing there.
+void Physics::forget(Volume& volume) {
+    Impl& m = *impl_;
+    volume.registered_ = false;
+    volume.physics_ = nullptr;
+    if (volume.slot_ < m.slots.size() && m.slots[volume.slot_].volume == &volume) m.release(volume.slot_);
+}
+
+void Physics::poseChanged(const Transform& transform) {
+    for (const auto& c : transform.object().components())
+        if (const Volume* v = dynamic_cast<const Volume*>(c.get()); v && v->physics_ == this)
+            impl_->enqueue(v->slot_);
+}
+
+void Physics::shapeChanged(const Volume& volume) {
+    if (volume.physics_ == this) impl_->enqueue(volume.slot_);
 }
 
 void Physics::add(Body& body) {
@@ -914,7 +928,7 @@ void Physics::bodyCreated(Body& body) {
     // Volumes in the new body's tree that stood still until now may belong to it.
     std::vector<Volume*> mine = body.object().findAllInTree<Volume>(true);
     for (Volume* v : mine)
-        if (v->registered_ && v->slot_ < impl_->slots.size()) impl_->slots[v->slot_].stale = true;
+        if (v->physics_ == this) impl_->enqueue(v->slot_);
 }
 
 std::size_t Physics::volumeCount() const {

@@ -12,6 +12,7 @@
 namespace engine {
 
 class Body;
+class Transform;
 class Volume;
 class World;
 
@@ -50,6 +51,12 @@ public:
     void add(Body& body);
     void remove(Body& body);
     void bodyCreated(Body& body);
+    // A volume that goes without leaving, its scene dropped whole.
+    void forget(Volume& volume);
+    // What volumes and transforms say as they change, so a volume that stands still is never
+    // looked at: the world pose of a transform with volumes went stale; a volume's shape changed.
+    void poseChanged(const Transform& transform);
+    void shapeChanged(const Volume& volume);
     std::uint64_t nextOrder() { return ++orderCounter_; }
     std::size_t volumeCount() const;
 

@@ -10,7 +10,7 @@ namespace engine {
 
 void SphereVolume::fields(FieldVisitor& v) {
     visitCommon(v);
-    v.field("radius", radius);
+    visitShape(v, "radius", radius);
 }
 
 Volume::WorldShape SphereVolume::worldShape() const {
@@ -20,7 +20,7 @@ Volume::WorldShape SphereVolume::worldShape() const {
     w.shape = Shape::Sphere;
     w.center = w.a = w.b = p.center;
     // A negative radius in content is read as no radius at all rather than an inside-out sphere.
-    w.radius = std::max(0.0f, radius) * std::max({s.x, s.y, s.z});
+    w.radius = std::max(0.0f, radius.get()) * std::max({s.x, s.y, s.z});
     return w;
 }
 

@@ -8,9 +8,10 @@ namespace engine {
 
 class SphereVolume : public Volume {
 public:
-    float radius = 0.5f;
+    ShapeField<float> radius{this, 0.5f};
 
     SphereVolume() : Volume(Shape::Sphere) {}
+    SphereVolume(const SphereVolume& other) : Volume(other), radius(this, other.radius) {}
     void fields(FieldVisitor& v) override;
     Aabb worldBounds() const override;
     WorldShape worldShape() const override;

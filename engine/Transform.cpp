@@ -6,48 +6,117 @@
 #include "engine/World.h"
 
 #include <algorithm>
+#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 
 namespace engine {
 
-glm::mat4 Transform::localToWorldMatrix() const {
-    glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                      glm::scale(glm::mat4(1.0f), localScale_);
-    return parent_ ? parent_->localToWorldMatrix() * local : local;
+namespace {
+
+template <class T>
+bool sameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
-glm::mat4 Transform::worldToLocalMatrix() const {
-    return glm::inverse(localToWorldMatrix());
+} // namespace
+
+void Transform::setLocalPosition(vec3 p) {
+    if (sameBits(p, localPosition_)) return;
+    localPosition_ = p;
+    poseChanged();
+}
+
+void Transform::setLocalRotation(quat q) {
+    assignRotation(glm::normalize(q));
+}
+
+void Transform::setLocalEulerAngles(vec3 degrees) {
+    assignRotation(euler(degrees));
+}
+
+void Transform::assignRotation(quat q) {
+    if (sameBits(q, localRotation_)) return;
+    localRotation_ = q;
+    poseChanged();
+}
+
+void Transform::setLocalScale(vec3 s) {
+    if (sameBits(s, localScale_)) return;
+    localScale_ = s;
+    poseChanged();
+}
+
+// Walks down only through transforms that had something up to date: below one that had
+// nothing, nothing was up to date either, and the volumes there have been told already.
+void Transform::poseChanged() {
+    const bool hadAny = cached_ != 0;
+    cached_ = 0;
+    if (watchers_ > 0 && hadAny) object_->world().physics().poseChanged(*this);
+    for (Transform* c : children_)
+        if (c->cached_ != 0) c->poseChanged();
+}
+
+// Each part is worked out as the parent's part combined with the local one, in the same
+// arithmetic whether it was kept or not, so a kept pose reads back bit for bit.
+const glm::mat4& Transform::worldMatrix() const {
+    if (!(cached_ & kMatrix)) {
+        const glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) *
+                                glm::mat4_cast(localRotation_) * glm::scale(glm::mat4(1.0f), localScale_);
+        world_ = parent_ ? parent_->worldMatrix() * local : local;
+        cached_ |= kMatrix;
+    }
+    return world_;
+}
+
+const glm::mat4& Transform::inverseWorldMatrix() const {
+    if (!(cached_ & kInverse)) {
+        inverse_ = glm::inverse(worldMatrix());
+        cached_ |= kInverse;
+    }
+    return inverse_;
 }
 
 vec3 Transform::position() const {
-    if (!parent_) return localPosition_;
-    return vec3(parent_->localToWorldMatrix() * vec4(localPosition_, 1.0f));
+    if (!(cached_ & kPosition)) {
+        worldPosition_ = parent_ ? vec3(parent_->worldMatrix() * vec4(localPosition_, 1.0f)) : localPosition_;
+        cached_ |= kPosition;
+    }
+    return worldPosition_;
 }
 
+// The parent's inverse is kept too, so moving a child about under a parent that stands still
+// inverts nothing.
 void Transform::setPosition(vec3 p) {
-    localPosition_ = parent_ ? vec3(parent_->worldToLocalMatrix() * vec4(p, 1.0f)) : p;
+    setLocalPosition(parent_ ? vec3(parent_->inverseWorldMatrix() * vec4(p, 1.0f)) : p);
 }
 
 quat Transform::rotation() const {
-    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+    if (!(cached_ & kRotation)) {
+        worldRotation_ = parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+        cached_ |= kRotation;
+    }
+    return worldRotation_;
 }
 
 void Transform::setRotation(quat q) {
     q = glm::normalize(q);
-    localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : q;
+    assignRotation(parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : q);
 }
 
 vec3 Transform::worldScale() const {
-    return parent_ ? parent_->worldScale() * localScale_ : localScale_;
+    if (!(cached_ & kScale)) {
+        worldScale_ = parent_ ? parent_->worldScale() * localScale_ : localScale_;
+        cached_ |= kScale;
+    }
+    return worldScale_;
 }
 
 vec3 Transform::toWorld(vec3 local) const {
-    return vec3(localToWorldMatrix() * vec4(local, 1.0f));
+    return vec3(worldMatrix() * vec4(local, 1.0f));
 }
 
 vec3 Transform::toLocal(vec3 world) const {
-    return vec3(worldToLocalMatrix() * vec4(world, 1.0f));
+    return vec3(inverseWorldMatrix() * vec4(world, 1.0f));
 }
 
 Transform* Transform::child(int index) const {
@@ -118,13 +187,15 @@ void Transform::setParent(Transform* newParent, bool keepWorldPose) {
     } else {
         newScene.addRoot(*this);
     }
+    // A new parent is a new pose, even where the local one is kept.
+    poseChanged();
     if (keepWorldPose) {
         setPosition(worldPos);
         setRotation(worldRot);
         const vec3 parentScale = newParent ? newParent->worldScale() : vec3(1.0f);
-        localScale_ = vec3(parentScale.x != 0 ? oldWorldScale.x / parentScale.x : oldWorldScale.x,
+        setLocalScale(vec3(parentScale.x != 0 ? oldWorldScale.x / parentScale.x : oldWorldScale.x,
                            parentScale.y != 0 ? oldWorldScale.y / parentScale.y : oldWorldScale.y,
-                           parentScale.z != 0 ? oldWorldScale.z / parentScale.z : oldWorldScale.z);
+                           parentScale.z != 0 ? oldWorldScale.z / parentScale.z : oldWorldScale.z));
     }
     object_->world().refreshActivation(*object_);
 }

@@ -1,9 +1,12 @@
-// Where a scene object stands: local pose under its parent, world pose on demand.
+// Where a scene object stands: local pose under its parent, world pose on demand. The world
+// pose is kept once worked out; a change to a local pose marks it stale in that transform and
+// everything under it, so reading the pose of something whose parents stood still is a load.
 #pragma once
 
 #include "engine/Handle.h"
 #include "engine/Math.h"
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -20,13 +23,13 @@ public:
     SceneObject& object() const { return *object_; }
 
     vec3 localPosition() const { return localPosition_; }
-    void setLocalPosition(vec3 p) { localPosition_ = p; }
+    void setLocalPosition(vec3 p);
     quat localRotation() const { return localRotation_; }
-    void setLocalRotation(quat q) { localRotation_ = glm::normalize(q); }
+    void setLocalRotation(quat q);
     vec3 localScale() const { return localScale_; }
-    void setLocalScale(vec3 s) { localScale_ = s; }
+    void setLocalScale(vec3 s);
     vec3 localEulerDegrees() const { return engine::eulerDegrees(localRotation_); }
-    void setLocalEulerAngles(vec3 degrees) { localRotation_ = euler(degrees); }
+    void setLocalEulerAngles(vec3 degrees);
 
     vec3 position() const;
     void setPosition(vec3 p);
@@ -36,8 +39,8 @@ public:
     void setEulerAngles(vec3 degrees) { setRotation(euler(degrees)); }
     vec3 worldScale() const;
 
-    glm::mat4 localToWorldMatrix() const;
-    glm::mat4 worldToLocalMatrix() const;
+    glm::mat4 localToWorldMatrix() const { return worldMatrix(); }
+    glm::mat4 worldToLocalMatrix() const { return inverseWorldMatrix(); }
     vec3 toWorld(vec3 local) const;
     vec3 toLocal(vec3 world) const;
     vec3 toWorldDirection(vec3 local) const { return rotation() * local; }
@@ -65,6 +68,22 @@ private:
     friend class SceneObject;
     friend class Scene;
     friend class World;
+    friend class Physics;
+
+    // Which parts of the world pose are up to date. A transform with any of them up to date
+    // has a parent with some up to date too, so marking stops where it finds nothing to mark.
+    enum Cached : std::uint8_t {
+        kMatrix = 1,
+        kInverse = 2,
+        kPosition = 4,
+        kRotation = 8,
+        kScale = 16,
+    };
+    // The local pose changed, or the parent did: everything below must work its pose out again.
+    void poseChanged();
+    void assignRotation(quat q); // as given: the callers have normalised it
+    const glm::mat4& worldMatrix() const;
+    const glm::mat4& inverseWorldMatrix() const;
 
     SceneObject* object_;
     Transform* parent_ = nullptr;
@@ -72,6 +91,14 @@ private:
     vec3 localPosition_{0.0f};
     quat localRotation_{1, 0, 0, 0};
     vec3 localScale_{1.0f};
+    mutable std::uint8_t cached_ = 0;
+    // Volumes on this object the physics tracks: they hear when the world pose goes stale.
+    std::uint16_t watchers_ = 0;
+    mutable vec3 worldPosition_{0.0f};
+    mutable quat worldRotation_{1, 0, 0, 0};
+    mutable vec3 worldScale_{1.0f};
+    mutable glm::mat4 world_{1.0f};
+    mutable glm::mat4 inverse_{1.0f};
 };
 
 } // namespace engine

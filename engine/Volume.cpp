@@ -49,6 +49,14 @@ void Volume::onCreate() {
     order_ = world().physics().nextOrder();
 }
 
+Volume::~Volume() {
+    if (physics_) physics_->forget(*this);
+}
+
+void Volume::shapeChanged() const {
+    if (physics_) physics_->shapeChanged(*this);
+}
+
 void Volume::onActivate() {
     world().physics().add(*this);
 }
@@ -62,13 +70,26 @@ void Volume::onDeactivate() {
 Volume::Pose Volume::worldPose() const {
     const Transform& t = transform();
     const glm::mat4 m = t.localToWorldMatrix();
-    return {vec3(m * vec4(center, 1.0f)), t.rotation(),
+    return {vec3(m * vec4(center.get(), 1.0f)), t.rotation(),
             vec3(glm::length(vec3(m[0])), glm::length(vec3(m[1])), glm::length(vec3(m[2])))};
+}
+
+template <class T>
+void Volume::visitShape(FieldVisitor& v, const char* name, ShapeField<T>& field) {
+    T value = field;
+    v.field(name, value);
+    field = value;
 }
 
 void Volume::visitCommon(FieldVisitor& v) {
     v.field("isTrigger", isTrigger);
-    v.field("center", center);
+    visitShape(v, "center", center);
 }
 
+} // namespace engine
+
+namespace engine {
+template void Volume::visitShape(FieldVisitor&, const char*, ShapeField<float>&);
+template void Volume::visitShape(FieldVisitor&, const char*, ShapeField<vec3>&);
+template void Volume::visitShape(FieldVisitor&, const char*, ShapeField<bool>&);
 } // namespace engine

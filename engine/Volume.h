@@ -1,15 +1,36 @@
 // A collision volume on a scene object: solid or trigger, on the object's layer. The
-// physics world tracks every enabled volume on an active object.
+// physics world tracks every enabled volume on an active object; the fields of its shape tell
+// the physics when they are written, so a volume that stands still is never looked at again.
 #pragma once
 
 #include "engine/Component.h"
 #include "engine/Math.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace engine {
 
 class Body;
+class Physics;
+class Volume;
+
+// A field of a volume's shape: reads as its value; writing a different value tells the physics.
+template <class T>
+class ShapeField {
+public:
+    ShapeField(Volume* owner, T value) : owner_(owner), value_(value) {}
+    ShapeField(const ShapeField&) = delete;
+    ShapeField& operator=(const ShapeField& other) { return *this = other.value_; }
+    ShapeField& operator=(const T& value);
+    operator const T&() const { return value_; }
+    const T& get() const { return value_; }
+    const T* operator->() const { return &value_; }
+
+private:
+    Volume* owner_;
+    T value_;
+};
 
 // An axis-aligned box in world space.
 struct Aabb {
@@ -26,11 +47,12 @@ public:
     enum class Shape { Box, Sphere, Capsule };
 
     bool isTrigger = false;
-    vec3 center{0, 0, 0}; // in the object's local frame
+    ShapeField<vec3> center{this, vec3(0, 0, 0)}; // in the object's local frame
 
     explicit Volume(Shape shape) : shape_(shape) {}
     Volume(const Volume& other)
-        : Component(other), isTrigger(other.isTrigger), center(other.center), shape_(other.shape_) {}
+        : Component(other), isTrigger(other.isTrigger), center(this, other.center), shape_(other.shape_) {}
+    ~Volume() override;
 
     // The volume placed in the world, as the overlap tests see it: a box (centre, axes, half
     // extents), or a segment with a radius (a sphere's segment has both ends at its centre).
@@ -61,6 +83,9 @@ public:
 
 protected:
     void visitCommon(FieldVisitor& v);
+    // Content reads and writes a shape field as a plain value; a change tells the physics.
+    template <class T>
+    static void visitShape(FieldVisitor& v, const char* name, ShapeField<T>& field);
     // Where `center` stands in the world, how the object is turned, and how long each of its
     // local axes is in the world (the lengths of the world matrix's columns).
     struct Pose {
@@ -72,10 +97,43 @@ protected:
 
 private:
     friend class Physics;
+    template <class T>
+    friend class ShapeField;
+    void shapeChanged() const;
+
     Shape shape_;
     std::uint64_t order_ = 0;
     bool registered_ = false;
     std::uint32_t slot_ = 0;
+    Physics* physics_ = nullptr; // while registered
 };
+
+// Arithmetic reads through to the value, so `box.size * 0.5f` reads as it does for a vec3.
+#define ENGINE_SHAPE_FIELD_OPERATOR(op)                                                                      \
+    template <class T, class U>                                                                              \
+    auto operator op(const ShapeField<T>& a, const U& b)->decltype(a.get() op b) {                           \
+        return a.get() op b;                                                                                 \
+    }                                                                                                        \
+    template <class T, class U>                                                                              \
+    auto operator op(const U& a, const ShapeField<T>& b)->decltype(a op b.get()) {                           \
+        return a op b.get();                                                                                 \
+    }
+ENGINE_SHAPE_FIELD_OPERATOR(+)
+ENGINE_SHAPE_FIELD_OPERATOR(-)
+ENGINE_SHAPE_FIELD_OPERATOR(*)
+ENGINE_SHAPE_FIELD_OPERATOR(/)
+ENGINE_SHAPE_FIELD_OPERATOR(==)
+ENGINE_SHAPE_FIELD_OPERATOR(!=)
+#undef ENGINE_SHAPE_FIELD_OPERATOR
+
+template <class T>
+ShapeField<T>& ShapeField<T>::operator=(const T& value) {
+    // Bit for bit, so that a NaN written again still counts as a change.
+    if (std::memcmp(&value, &value_, sizeof(T)) != 0) {
+        value_ = value;
+        owner_->shapeChanged();
+    }
+    return *this;
+}
 
 } // namespace engine

@@ -10,7 +10,9 @@ packages=(g++ cmake ninja-build pkg-config libsqlite3-dev libglm-dev nlohmann-js
           # the window: SDL2, OpenGL through libepoxy, stb for text and PNGs, the interface font
           libsdl2-dev libepoxy-dev libstb-dev fonts-dejavu-core
           # drawing without a screen (the render tests): a virtual X display and Mesa's software GL
-          xvfb xauth libgl1-mesa-dri libglx-mesa0)
+          xvfb xauth libgl1-mesa-dri libglx-mesa0
+          # the engine the physics bench measures itself against (bench only; optional there)
+          libbullet-dev)
 
 missing=()
 for p in "${packages[@]}"; do
