@@ -46,6 +46,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <span>
 #include <unordered_map>
 #include <utility>
 
@@ -293,6 +294,7 @@ struct Physics::Impl {
         bool live = false;
         bool queued = false; // waits on the list of volumes to look at afresh
         bool hasBody = false;
+        std::uint64_t bodyEpoch = 0; // the tree epoch the body below was found in
         Ref<Body> body;
         Body* bodyNow = nullptr; // the body as of the last refresh; no hook runs until it is used
         Shape shape;
@@ -323,6 +325,21 @@ struct Physics::Impl {
     std::vector<std::uint32_t> bodySlots; // as of the last refresh, in creation order
     std::vector<std::uint32_t> queue;     // volumes without a body that said they changed
     std::vector<std::uint32_t> scratchSlots;
+    // Reused from step to step, so a step allocates nothing once the scene has settled.
+    struct BodySolid {
+        const Body* body;
+        std::uint32_t slot;
+    };
+    std::vector<BodySolid> solidsByBody;
+    std::vector<std::uint32_t> solidSlots, kinematic, nearScratch, sweepScratch;
+    std::vector<Current> spareNow;
+    std::vector<PairKey> spareEnded;
+    // Counts contacts ever ended, so a delivery looks its contact up again only when one was.
+    std::uint64_t endedCount = 0;
+    // Counts changes of the tree and new bodies: a volume's body, once found, is kept as long
+    // as this stands and the body lives.
+    std::uint64_t treeEpoch = 1;
+    const Physics* owner = nullptr;
     // The components a hook goes to, for every delivery under way: a hook that delivers again
     // stacks its own above, so nothing is allocated per pair.
     std::vector<Ref<Component>> targetStack;
@@ -451,6 +468,29 @@ struct Physics::Impl {
 
     static int layerOf(const Slot& s) { return s.volume->object().layer; }
 
+    // The body found when the slot was last looked at, while nothing since could have changed
+    // it: no transform changed parent, no body was made, and that body still lives.
+    Body* keptBody(const Slot& s) const {
+        if (s.bodyEpoch != treeEpoch || !s.bodyNow) return nullptr;
+        return s.body.get() == s.bodyNow ? s.bodyNow : nullptr;
+    }
+
+    Body* bodyOf(const Volume& v) const {
+        if (v.physics_ == owner && v.slot_ < slots.size()) {
+            const Slot& s = slots[v.slot_];
+            if (s.volume == &v && s.bodyEpoch == treeEpoch) {
+                if (!s.bodyNow) return nullptr;
+                if (Body* b = keptBody(s)) return b;
+            }
+        }
+        return v.attachedBody();
+    }
+
+    void eraseContact(std::map<PairKey, Contact>::iterator it) {
+        contacts.erase(it);
+        ++endedCount;
+    }
+
     void enqueue(std::uint32_t i) {
         Slot& s = slots[i];
         if (!s.live || s.queued || s.hasBody) return;
@@ -461,7 +501,9 @@ struct Physics::Impl {
     void look(std::uint32_t i) {
         Slot& s = slots[i];
         const Volume& v = *s.volume;
-        Body* body = v.attachedBody();
+        Body* body = keptBody(s);
+        if (!body && !(s.bodyEpoch == treeEpoch && !s.bodyNow)) body = v.attachedBody();
+        s.bodyEpoch = treeEpoch;
         s.hasBody = body != nullptr;
         s.body = Ref<Body>(body);
         s.bodyNow = body;
@@ -514,7 +556,7 @@ struct Physics::Impl {
 
     // ---- bodies ----
 
-    void moveBody(Body& body, const std::vector<std::uint32_t>& solids, vec3 delta) {
+    void moveBody(Body& body, std::span<const std::uint32_t> solids, vec3 delta) {
         body.transform().translate(delta);
         for (std::uint32_t i : solids) {
             slots[i].shape.translate(delta);
@@ -523,7 +565,7 @@ struct Physics::Impl {
         }
     }
 
-    void separate(const Physics& physics, Body& body, const std::vector<std::uint32_t>& solids,
+    void separate(const Physics& physics, Body& body, std::span<const std::uint32_t> solids,
                   const std::vector<std::uint32_t>& kinematic, std::vector<std::uint32_t>& near) {
         for (int pass = 0; pass < kSeparationPasses; ++pass) {
             bool moved = false;
@@ -553,7 +595,7 @@ struct Physics::Impl {
         }
     }
 
-    void ground(Body& body, const std::vector<std::uint32_t>& solids) {
+    void ground(Body& body, std::span<const std::uint32_t> solids) {
         float lowest = std::numeric_limits<float>::max();
         for (std::uint32_t i : solids) lowest = std::min(lowest, slots[i].box.min.y);
         if (solids.empty()) lowest = body.transform().position().y;
@@ -563,16 +605,21 @@ struct Physics::Impl {
     }
 
     void moveBodies(Physics& physics, float dt) {
-        std::unordered_map<const Body*, std::vector<std::uint32_t>> solidsOf;
-        std::vector<std::uint32_t> kinematic;
+        // The solid volumes of each body, grouped by body and in creation order within it.
+        solidsByBody.clear();
+        kinematic.clear();
         for (std::uint32_t i : bodySlots) {
             const Slot& s = slots[i];
             if (s.volume->isTrigger) continue;
-            solidsOf[s.bodyNow].push_back(i);
+            solidsByBody.push_back({s.bodyNow, i});
             if (s.bodyNow->isKinematic) kinematic.push_back(i);
         }
-        std::vector<std::uint32_t> near;
-        const std::vector<std::uint32_t> none;
+        std::stable_sort(
+            solidsByBody.begin(), solidsByBody.end(),
+            [](const BodySolid& x, const BodySolid& y) { return std::less<>()(x.body, y.body); });
+        solidSlots.clear();
+        for (const BodySolid& b : solidsByBody) solidSlots.push_back(b.slot);
+        std::vector<std::uint32_t>& near = nearScratch;
         for (const Ref<Body>& ref : bodies) {
             Body* body = ref.get();
             if (!body || !body->isActivated() || body->isKinematic) continue;
@@ -586,8 +633,12 @@ struct Physics::Impl {
             }
             if (body->useGravity) v += physics.gravity * dt;
             v *= std::max(0.0f, 1.0f - body->drag * dt);
-            auto it = solidsOf.find(body);
-            const std::vector<std::uint32_t>& solids = it == solidsOf.end() ? none : it->second;
+            const auto range = std::equal_range(
+                solidsByBody.begin(), solidsByBody.end(), BodySolid{body, 0},
+                [](const BodySolid& x, const BodySolid& y) { return std::less<>()(x.body, y.body); });
+            const std::span<const std::uint32_t> solids(solidSlots.data() +
+                                                            (range.first - solidsByBody.begin()),
+                                                        static_cast<std::size_t>(range.second - range.first));
             // A parent body may have moved this one already this step.
             float smallest = std::numeric_limits<float>::max();
             for (std::uint32_t i : solids) {
@@ -635,8 +686,8 @@ struct Physics::Impl {
             out.push_back({{q.order, p.order}, q.ref, p.ref});
     }
 
-    std::vector<Current> overlappingPairs(const Physics& physics) {
-        std::vector<Current> out;
+    void overlappingPairs(const Physics& physics, std::vector<Current>& out) {
+        out.clear();
         if (++doomStamp == 0) {
             for (Slot& s : slots) s.doomStamp = 0;
             doomStamp = 1;
@@ -649,7 +700,7 @@ struct Physics::Impl {
             }
             return s.doomed;
         };
-        std::vector<std::uint32_t> near;
+        std::vector<std::uint32_t>& near = nearScratch;
         for (std::uint32_t i : bodySlots) {
             if (isGone(i)) continue;
             queryStatic(slots[i].box, near);
@@ -658,7 +709,8 @@ struct Physics::Impl {
                     shapesOverlap(slots[i].shape, slots[j].shape, nullptr))
                     addCurrent(out, i, j);
         }
-        std::vector<std::uint32_t> sweep = bodySlots;
+        std::vector<std::uint32_t>& sweep = sweepScratch;
+        sweep = bodySlots;
         std::sort(sweep.begin(), sweep.end(), [this](std::uint32_t x, std::uint32_t y) {
             const float ax = slots[x].box.min.x, bx = slots[y].box.min.x;
             return ax != bx ? ax < bx : slots[x].order < slots[y].order;
@@ -674,7 +726,6 @@ struct Physics::Impl {
             }
         }
         std::sort(out.begin(), out.end(), [](const Current& x, const Current& y) { return x.key < y.key; });
-        return out;
     }
 
     // The hook goes to the components of the volume's own object, then to those of its body's
@@ -690,7 +741,7 @@ struct Physics::Impl {
                 if (c->isActivated()) targetStack.emplace_back(*c);
         };
         collect(v->object());
-        if (Body* body = v->attachedBody(); body && &body->object() != &v->object()) collect(body->object());
+        if (Body* body = bodyOf(*v); body && &body->object() != &v->object()) collect(body->object());
         const std::size_t end = targetStack.size();
         // Whatever way the loop ends, this delivery's targets come off the stack.
         struct Unstack {
@@ -698,11 +749,12 @@ struct Physics::Impl {
             std::size_t base;
             ~Unstack() { stack.resize(base); }
         } unstack{targetStack, base};
+        const std::uint64_t endedBefore = endedCount;
         for (std::size_t k = base; k < end; ++k) {
             Component* c = targetStack[k].get();
             Volume* o = other.get();
             if (!c || !o || !takesHooks(*c)) continue;
-            if (key && !contacts.contains(*key)) return;
+            if (key && endedCount != endedBefore && !contacts.contains(*key)) return;
             switch (hook) {
             case Hook::Enter:
                 c->onTriggerEnter(*o);
@@ -717,9 +769,14 @@ struct Physics::Impl {
         }
     }
 
-    void tell(Hook hook, const PairKey& key) {
+    // `it` is the contact as found just before; looked up again only once a contact has ended.
+    void tell(Hook hook, const PairKey& key, std::map<PairKey, Contact>::iterator it) {
+        std::uint64_t ended = endedCount;
         for (int side = 0; side < 2; ++side) {
-            auto it = contacts.find(key);
+            if (endedCount != ended) {
+                it = contacts.find(key);
+                ended = endedCount;
+            }
             if (it == contacts.end()) return;
             Contact& c = it->second;
             if (hook == Hook::Enter) (side == 0 ? c.toldA : c.toldB) = true;
@@ -742,7 +799,7 @@ struct Physics::Impl {
 
     // Compares this step's overlaps with the contacts; no hook runs here.
     void gatherTriggers(const Physics& physics) {
-        overlappingAtStep = overlappingPairs(physics);
+        overlappingPairs(physics, overlappingAtStep);
         endedAtStep.clear();
         for (const auto& [key, contact] : contacts)
             if (!std::binary_search(overlappingAtStep.begin(), overlappingAtStep.end(), Current{key, {}, {}},
@@ -754,26 +811,41 @@ struct Physics::Impl {
     void deliverTriggers() {
         if (!undelivered) return;
         undelivered = false;
-        // Taken out first: a hook may go as far as to step the physics again.
-        const std::vector<PairKey> ended = std::move(endedAtStep);
-        const std::vector<Current> now = std::move(overlappingAtStep);
-        endedAtStep.clear();
-        overlappingAtStep.clear();
+        // Taken out first: a hook may go as far as to step the physics again. The lists swap
+        // with spare ones, and go back as spares when done.
+        std::vector<PairKey> ended;
+        std::vector<Current> now;
+        ended.swap(spareEnded);
+        now.swap(spareNow);
+        ended.swap(endedAtStep);
+        now.swap(overlappingAtStep);
+        struct GiveBack {
+            Impl& m;
+            std::vector<PairKey>& ended;
+            std::vector<Current>& now;
+            ~GiveBack() {
+                ended.clear();
+                now.clear();
+                if (m.spareEnded.capacity() < ended.capacity()) m.spareEnded.swap(ended);
+                if (m.spareNow.capacity() < now.capacity()) m.spareNow.swap(now);
+            }
+        } giveBack{*this, ended, now};
         // Hooks may end, start or move anything: every pair is looked up again before it is told.
         for (const PairKey& key : ended) {
             auto it = contacts.find(key);
             if (it == contacts.end()) continue;
             const Contact pair = it->second;
-            contacts.erase(it);
+            eraseContact(it);
             tellExit(pair);
         }
         for (const Current& c : now) {
             if (!stillThere(c.a, c.key.first) || !stillThere(c.b, c.key.second)) continue;
-            if (contacts.contains(c.key)) {
-                tell(Hook::Stay, c.key);
+            auto it = contacts.lower_bound(c.key);
+            if (it != contacts.end() && it->first == c.key) {
+                tell(Hook::Stay, c.key, it);
             } else {
-                contacts.emplace(c.key, Contact{c.a, c.b});
-                tell(Hook::Enter, c.key);
+                it = contacts.emplace_hint(it, c.key, Contact{c.a, c.b});
+                tell(Hook::Enter, c.key, it);
             }
         }
     }
@@ -787,7 +859,7 @@ struct Physics::Impl {
             auto it = contacts.find(key);
             if (it == contacts.end()) continue;
             const Contact pair = it->second;
-            contacts.erase(it);
+            eraseContact(it);
             tellExit(pair);
         }
     }
@@ -795,6 +867,7 @@ struct Physics::Impl {
 
 Physics::Physics(World& world) : world_(world), impl_(std::make_unique<Impl>()) {
     matrix_.fill(kAllLayers);
+    impl_->owner = this;
 }
 
 Physics::~Physics() = default;
@@ -880,7 +953,9 @@ void Physics::add(Volume& volume) {
     volume.slot_ = i;
     volume.registered_ = true;
     volume.physics_ = this;
-    ++volume.transform().watchers_;
+    Transform& t = volume.transform();
+    volume.nextWatcher_ = t.watchers_;
+    t.watchers_ = &volume;
     ++m.liveCount;
     m.enqueue(i);
 }
@@ -890,7 +965,7 @@ void Physics::remove(Volume& volume) {
     Impl& m = *impl_;
     volume.registered_ = false;
     volume.physics_ = nullptr;
-    --volume.transform().watchers_;
+    unwatch(volume);
     if (volume.slot_ < m.slots.size() && m.slots[volume.slot_].volume == &volume) m.release(volume.slot_);
     m.endContactsOf(volume.order_);
 }
@@ -901,13 +976,23 @@ void Physics::forget(Volume& volume) {
     Impl& m = *impl_;
     volume.registered_ = false;
     volume.physics_ = nullptr;
+    unwatch(volume);
     if (volume.slot_ < m.slots.size() && m.slots[volume.slot_].volume == &volume) m.release(volume.slot_);
 }
 
+// The object's transform outlives its components, so it is still there to unlink from.
+void Physics::unwatch(Volume& volume) {
+    for (Volume** at = &volume.transform().watchers_; *at; at = &(*at)->nextWatcher_)
+        if (*at == &volume) {
+            *at = volume.nextWatcher_;
+            break;
+        }
+    volume.nextWatcher_ = nullptr;
+}
+
 void Physics::poseChanged(const Transform& transform) {
-    for (const auto& c : transform.object().components())
-        if (const Volume* v = dynamic_cast<const Volume*>(c.get()); v && v->physics_ == this)
-            impl_->enqueue(v->slot_);
+    for (const Volume* v = transform.watchers_; v; v = v->nextWatcher_)
+        if (v->physics_ == this) impl_->enqueue(v->slot_);
 }
 
 void Physics::shapeChanged(const Volume& volume) {
@@ -924,7 +1009,12 @@ void Physics::remove(Body& body) {
     std::erase_if(impl_->bodies, [&](const Ref<Body>& b) { return !b || b == &body; });
 }
 
+void Physics::treeChanged() {
+    ++impl_->treeEpoch;
+}
+
 void Physics::bodyCreated(Body& body) {
+    ++impl_->treeEpoch;
     // Volumes in the new body's tree that stood still until now may belong to it.
     std::vector<Volume*> mine = body.object().findAllInTree<Volume>(true);
     for (Volume* v : mine)

@@ -57,11 +57,14 @@ public:
     // looked at: the world pose of a transform with volumes went stale; a volume's shape changed.
     void poseChanged(const Transform& transform);
     void shapeChanged(const Volume& volume);
+    // Some transform changed parent: the body a volume belongs to may have changed.
+    void treeChanged();
     std::uint64_t nextOrder() { return ++orderCounter_; }
     std::size_t volumeCount() const;
 
 private:
     struct Impl;
+    static void unwatch(Volume& volume);
     World& world_;
     std::array<std::uint32_t, kLayerCount> matrix_;
     std::uint64_t orderCounter_ = 0;

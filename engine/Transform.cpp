@@ -51,7 +51,7 @@ void Transform::setLocalScale(vec3 s) {
 void Transform::poseChanged() {
     const bool hadAny = cached_ != 0;
     cached_ = 0;
-    if (watchers_ > 0 && hadAny) object_->world().physics().poseChanged(*this);
+    if (watchers_ && hadAny) object_->world().physics().poseChanged(*this);
     for (Transform* c : children_)
         if (c->cached_ != 0) c->poseChanged();
 }
@@ -187,8 +187,9 @@ void Transform::setParent(Transform* newParent, bool keepWorldPose) {
     } else {
         newScene.addRoot(*this);
     }
-    // A new parent is a new pose, even where the local one is kept.
+    // A new parent is a new pose, even where the local one is kept, and maybe a new body.
     poseChanged();
+    object_->world().physics().treeChanged();
     if (keepWorldPose) {
         setPosition(worldPos);
         setRotation(worldRot);

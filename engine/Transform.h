@@ -13,6 +13,7 @@
 namespace engine {
 
 class SceneObject;
+class Volume;
 
 class Transform : public Handled {
 public:
@@ -93,7 +94,7 @@ private:
     vec3 localScale_{1.0f};
     mutable std::uint8_t cached_ = 0;
     // Volumes on this object the physics tracks: they hear when the world pose goes stale.
-    std::uint16_t watchers_ = 0;
+    Volume* watchers_ = nullptr;
     mutable vec3 worldPosition_{0.0f};
     mutable quat worldRotation_{1, 0, 0, 0};
     mutable vec3 worldScale_{1.0f};

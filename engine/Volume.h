@@ -105,7 +105,8 @@ private:
     std::uint64_t order_ = 0;
     bool registered_ = false;
     std::uint32_t slot_ = 0;
-    Physics* physics_ = nullptr; // while registered
+    Physics* physics_ = nullptr;    // while registered
+    Volume* nextWatcher_ = nullptr; // the next volume on the same object the physics tracks
 };
 
 // Arithmetic reads through to the value, so `box.size * 0.5f` reads as it does for a vec3.
