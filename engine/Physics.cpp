@@ -295,6 +295,7 @@ struct Physics::Impl {
         bool queued = false; // waits on the list of volumes to look at afresh
         bool hasBody = false;
         std::uint64_t bodyEpoch = 0; // the tree epoch the body below was found in
+        bool moved = false;          // on a body, and its pose changed since it was last placed
         Ref<Body> body;
         Body* bodyNow = nullptr; // the body as of the last refresh; no hook runs until it is used
         Shape shape;
@@ -302,7 +303,6 @@ struct Physics::Impl {
         bool inGrid = false;
         bool big = false;
         int x0 = 0, z0 = 0, x1 = 0, z1 = 0;
-        std::uint32_t stamp = 0;
         std::uint32_t doomStamp = 0; // the step that last asked whether its object is going
         bool doomed = false;
     };
@@ -351,9 +351,14 @@ struct Physics::Impl {
     std::vector<PairKey> endedAtStep;
     std::vector<Current> overlappingAtStep;
     bool undelivered = false;
-    std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> cells;
+    // A cell holds a copy of each volume's bounds, so a query rejects its neighbours without
+    // reaching for their slots.
+    struct CellEntry {
+        Aabb box;
+        std::uint32_t slot;
+    };
+    std::unordered_map<std::uint64_t, std::vector<CellEntry>> cells;
     std::vector<std::uint32_t> bigList;
-    std::uint32_t stamp = 0;
     bool warnedVelocity = false;
 
     // ---- the grid of volumes without a body ----
@@ -382,7 +387,7 @@ struct Physics::Impl {
             bigList.push_back(i);
         } else {
             for (int x = s.x0; x <= s.x1; ++x)
-                for (int z = s.z0; z <= s.z1; ++z) cells[cellKey(x, z)].push_back(i);
+                for (int z = s.z0; z <= s.z1; ++z) cells[cellKey(x, z)].push_back({s.box, i});
         }
         s.inGrid = true;
     }
@@ -391,22 +396,25 @@ struct Physics::Impl {
         Slot& s = slots[i];
         if (!s.inGrid) return;
         s.inGrid = false;
-        auto drop = [i](std::vector<std::uint32_t>& list) {
-            auto it = std::find(list.begin(), list.end(), i);
-            if (it == list.end()) return;
-            *it = list.back();
-            list.pop_back();
-        };
         if (s.big) {
-            drop(bigList);
+            auto it = std::find(bigList.begin(), bigList.end(), i);
+            if (it == bigList.end()) return;
+            *it = bigList.back();
+            bigList.pop_back();
             return;
         }
         for (int x = s.x0; x <= s.x1; ++x)
             for (int z = s.z0; z <= s.z1; ++z) {
                 auto it = cells.find(cellKey(x, z));
                 if (it == cells.end()) continue;
-                drop(it->second);
-                if (it->second.empty()) cells.erase(it);
+                std::vector<CellEntry>& list = it->second;
+                auto at =
+                    std::find_if(list.begin(), list.end(), [i](const CellEntry& e) { return e.slot == i; });
+                if (at != list.end()) {
+                    *at = list.back();
+                    list.pop_back();
+                }
+                if (list.empty()) cells.erase(it);
             }
     }
 
@@ -415,47 +423,52 @@ struct Physics::Impl {
         if (s.inGrid) {
             int x0, z0, x1, z1;
             const bool big = !cellRange(s.box, x0, z0, x1, z1);
-            if (big == s.big && (big || (x0 == s.x0 && z0 == s.z0 && x1 == s.x1 && z1 == s.z1))) return;
+            if (big == s.big && (big || (x0 == s.x0 && z0 == s.z0 && x1 == s.x1 && z1 == s.z1))) {
+                // The same cells: only the copies of the bounds change.
+                if (!big)
+                    for (int x = s.x0; x <= s.x1; ++x)
+                        for (int z = s.z0; z <= s.z1; ++z)
+                            for (CellEntry& e : cells[cellKey(x, z)])
+                                if (e.slot == i) e.box = s.box;
+                return;
+            }
             gridRemove(i);
         }
         gridInsert(i);
-    }
-
-    std::uint32_t nextStamp() {
-        if (++stamp == 0) {
-            for (Slot& s : slots) s.stamp = 0;
-            stamp = 1;
-        }
-        return stamp;
     }
 
     // Volumes without a body whose bounds meet `box`, in creation order.
     void queryStatic(const Aabb& box, std::vector<std::uint32_t>& out) {
         out.clear();
         if (!finite(box)) return;
-        const std::uint32_t st = nextStamp();
-        auto consider = [&](std::uint32_t i) {
-            Slot& s = slots[i];
-            if (s.stamp == st) return;
-            s.stamp = st;
-            if (s.box.overlaps(box)) out.push_back(i);
+        // A volume over several cells is reported by the one cell that holds the corner where it
+        // starts to meet the query box: no marks, and each volume once.
+        auto scan = [&](int x, int z, const std::vector<CellEntry>& list) {
+            for (const CellEntry& e : list) {
+                if (!e.box.overlaps(box)) continue;
+                if (cellOf(std::max(e.box.min.x, box.min.x)) != x ||
+                    cellOf(std::max(e.box.min.z, box.min.z)) != z)
+                    continue;
+                out.push_back(e.slot);
+            }
         };
         int x0, z0, x1, z1;
         const bool huge =
             !cellRange(box, x0, z0, x1, z1) ||
             static_cast<std::size_t>(x1 - x0 + 1) * static_cast<std::size_t>(z1 - z0 + 1) > cells.size();
         if (huge) {
-            for (auto& [key, list] : cells)
-                for (std::uint32_t i : list) consider(i);
+            for (const auto& [key, list] : cells)
+                scan(static_cast<std::int32_t>(key >> 32), static_cast<std::int32_t>(key & 0xffffffffu),
+                     list);
         } else {
             for (int x = x0; x <= x1; ++x)
                 for (int z = z0; z <= z1; ++z) {
                     auto it = cells.find(cellKey(x, z));
-                    if (it == cells.end()) continue;
-                    for (std::uint32_t i : it->second) consider(i);
+                    if (it != cells.end()) scan(x, z, it->second);
                 }
         }
-        for (std::uint32_t i : bigList) consider(i);
+        for (std::uint32_t i : bigList)
+            if (slots[i].box.overlaps(box)) out.push_back(i);
         sortByOrder(out);
     }
 
@@ -493,6 +506,7 @@ struct Physics::Impl {
 
     void enqueue(std::uint32_t i) {
         Slot& s = slots[i];
+        if (s.hasBody) s.moved = true;
         if (!s.live || s.queued || s.hasBody) return;
         s.queued = true;
         queue.push_back(i);
@@ -509,6 +523,7 @@ struct Physics::Impl {
         s.bodyNow = body;
         s.shape = v.worldShape();
         s.box = s.shape.bounds();
+        s.moved = false;
         if (body)
             gridRemove(i);
         else
@@ -552,6 +567,7 @@ struct Physics::Impl {
         Slot& s = slots[i];
         s.shape = s.volume->worldShape();
         s.box = s.shape.bounds();
+        s.moved = false;
     }
 
     // ---- bodies ----
@@ -614,9 +630,10 @@ struct Physics::Impl {
             solidsByBody.push_back({s.bodyNow, i});
             if (s.bodyNow->isKinematic) kinematic.push_back(i);
         }
-        std::stable_sort(
-            solidsByBody.begin(), solidsByBody.end(),
-            [](const BodySolid& x, const BodySolid& y) { return std::less<>()(x.body, y.body); });
+        std::sort(solidsByBody.begin(), solidsByBody.end(), [this](const BodySolid& x, const BodySolid& y) {
+            if (x.body != y.body) return std::less<>()(x.body, y.body);
+            return slots[x.slot].order < slots[y.slot].order;
+        });
         solidSlots.clear();
         for (const BodySolid& b : solidsByBody) solidSlots.push_back(b.slot);
         std::vector<std::uint32_t>& near = nearScratch;
@@ -663,7 +680,9 @@ struct Physics::Impl {
                 if (body->useGravity) ground(*body, solids);
             }
         }
-        for (std::uint32_t i : bodySlots) replace(i);
+        // Only what moved is placed again: the rest stands as the refresh placed it.
+        for (std::uint32_t i : bodySlots)
+            if (slots[i].moved) replace(i);
     }
 
     // ---- triggers ----
