@@ -27,6 +27,8 @@ private:
 namespace detail {
 Handled* resolveHandle(std::uint32_t index, std::uint32_t generation);
 std::size_t liveHandleCount();
+// Goes up each time a handle's target goes: while it stands, pointers taken from Refs stay good.
+std::uint64_t releasedHandleCount();
 } // namespace detail
 
 // The untyped part of a Ref; field visitors work on this.

@@ -294,6 +294,7 @@ struct Physics::Impl {
         bool live = false;
         bool queued = false; // waits on the list of volumes to look at afresh
         bool hasBody = false;
+        bool trigger = false;        // as of the last look: the volume says when it changes
         std::uint64_t bodyEpoch = 0; // the tree epoch the body below was found in
         bool moved = false;          // on a body, and its pose changed since it was last placed
         Ref<Body> body;
@@ -342,7 +343,11 @@ struct Physics::Impl {
     const Physics* owner = nullptr;
     // The components a hook goes to, for every delivery under way: a hook that delivers again
     // stacks its own above, so nothing is allocated per pair.
-    std::vector<Ref<Component>> targetStack;
+    struct Target {
+        Component* component;
+        Ref<Component> ref;
+    };
+    std::vector<Target> targetStack;
     std::uint32_t doomStamp = 0;
     std::vector<Ref<Body>> bodies; // active and enabled, in the order they came
     std::map<PairKey, Contact> contacts;
@@ -521,6 +526,7 @@ struct Physics::Impl {
         s.hasBody = body != nullptr;
         s.body = Ref<Body>(body);
         s.bodyNow = body;
+        s.trigger = v.isTrigger;
         s.shape = v.worldShape();
         s.box = s.shape.bounds();
         s.moved = false;
@@ -598,7 +604,7 @@ struct Physics::Impl {
                 for (std::uint32_t oi : near) {
                     const Slot& o = slots[oi];
                     const Slot& s = slots[si];
-                    if (o.volume->isTrigger || !physics.layersMeet(layerOf(s), layerOf(o))) continue;
+                    if (o.trigger || !physics.layersMeet(layerOf(s), layerOf(o))) continue;
                     Push push;
                     if (!shapesOverlap(s.shape, o.shape, &push) || push.depth <= kMinDepth) continue;
                     moveBody(body, solids, push.normal * push.depth);
@@ -626,7 +632,7 @@ struct Physics::Impl {
         kinematic.clear();
         for (std::uint32_t i : bodySlots) {
             const Slot& s = slots[i];
-            if (s.volume->isTrigger) continue;
+            if (s.trigger) continue;
             solidsByBody.push_back({s.bodyNow, i});
             if (s.bodyNow->isKinematic) kinematic.push_back(i);
         }
@@ -687,13 +693,16 @@ struct Physics::Impl {
 
     // ---- triggers ----
 
-    bool eligible(const Physics& physics, std::uint32_t x, std::uint32_t y) const {
+    // What the slots alone tell; the layers are asked only of pairs whose shapes meet.
+    bool mayMeet(std::uint32_t x, std::uint32_t y) const {
         const Slot& p = slots[x];
         const Slot& q = slots[y];
-        if (!p.volume->isTrigger && !q.volume->isTrigger) return false;
-        if (!physics.layersMeet(layerOf(p), layerOf(q))) return false;
+        if (!p.trigger && !q.trigger) return false;
         if (p.hasBody && p.bodyNow == q.bodyNow) return false;
         return true;
+    }
+    bool layersMeet(const Physics& physics, std::uint32_t x, std::uint32_t y) const {
+        return physics.layersMeet(layerOf(slots[x]), layerOf(slots[y]));
     }
 
     void addCurrent(std::vector<Current>& out, std::uint32_t x, std::uint32_t y) {
@@ -724,8 +733,8 @@ struct Physics::Impl {
             if (isGone(i)) continue;
             queryStatic(slots[i].box, near);
             for (std::uint32_t j : near)
-                if (eligible(physics, i, j) && !isGone(j) &&
-                    shapesOverlap(slots[i].shape, slots[j].shape, nullptr))
+                if (mayMeet(i, j) && shapesOverlap(slots[i].shape, slots[j].shape, nullptr) &&
+                    layersMeet(physics, i, j) && !isGone(j))
                     addCurrent(out, i, j);
         }
         std::vector<std::uint32_t>& sweep = sweepScratch;
@@ -740,8 +749,10 @@ struct Physics::Impl {
             for (std::size_t n = m + 1; n < sweep.size(); ++n) {
                 const std::uint32_t j = sweep[n];
                 if (slots[j].box.min.x > slots[i].box.max.x) break;
-                if (!slots[i].box.overlaps(slots[j].box) || !eligible(physics, i, j) || isGone(j)) continue;
-                if (shapesOverlap(slots[i].shape, slots[j].shape, nullptr)) addCurrent(out, i, j);
+                if (!slots[i].box.overlaps(slots[j].box) || !mayMeet(i, j)) continue;
+                if (shapesOverlap(slots[i].shape, slots[j].shape, nullptr) && layersMeet(physics, i, j) &&
+                    !isGone(j))
+                    addCurrent(out, i, j);
             }
         }
         std::sort(out.begin(), out.end(), [](const Current& x, const Current& y) { return x.key < y.key; });
@@ -752,26 +763,31 @@ struct Physics::Impl {
     // an enter or stay stops as soon as a hook has ended the contact.
     void deliverSide(Hook hook, const Ref<Volume>& self, const Ref<Volume>& other, const PairKey* key) {
         Volume* v = self.get();
-        if (!v || !other) return;
+        Volume* otherNow = other.get();
+        if (!v || !otherNow) return;
         const std::size_t base = targetStack.size();
         auto collect = [&](const SceneObject& o) {
             if (!o.isActiveInTree() || doomed(o)) return;
             for (const auto& c : o.components())
-                if (c->isActivated()) targetStack.emplace_back(*c);
+                if (c->isActivated()) targetStack.push_back({c.get(), Ref<Component>(*c)});
         };
         collect(v->object());
         if (Body* body = bodyOf(*v); body && &body->object() != &v->object()) collect(body->object());
         const std::size_t end = targetStack.size();
         // Whatever way the loop ends, this delivery's targets come off the stack.
         struct Unstack {
-            std::vector<Ref<Component>>& stack;
+            std::vector<Target>& stack;
             std::size_t base;
             ~Unstack() { stack.resize(base); }
         } unstack{targetStack, base};
         const std::uint64_t endedBefore = endedCount;
+        // The pointers taken now stay good until something goes; after that, every one is
+        // looked up again.
+        const std::uint64_t releasedBefore = detail::releasedHandleCount();
         for (std::size_t k = base; k < end; ++k) {
-            Component* c = targetStack[k].get();
-            Volume* o = other.get();
+            const bool nothingWent = detail::releasedHandleCount() == releasedBefore;
+            Component* c = nothingWent ? targetStack[k].component : targetStack[k].ref.get();
+            Volume* o = nothingWent ? otherNow : other.get();
             if (!c || !o || !takesHooks(*c)) continue;
             if (key && endedCount != endedBefore && !contacts.contains(*key)) return;
             switch (hook) {

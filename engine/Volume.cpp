@@ -82,7 +82,7 @@ void Volume::visitShape(FieldVisitor& v, const char* name, ShapeField<T>& field)
 }
 
 void Volume::visitCommon(FieldVisitor& v) {
-    v.field("isTrigger", isTrigger);
+    visitShape(v, "isTrigger", isTrigger);
     visitShape(v, "center", center);
 }
 

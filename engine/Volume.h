@@ -15,7 +15,8 @@ class Body;
 class Physics;
 class Volume;
 
-// A field of a volume's shape: reads as its value; writing a different value tells the physics.
+// A field of a volume's shape (or its trigger flag): reads as its value; writing a different
+// value tells the physics.
 template <class T>
 class ShapeField {
 public:
@@ -46,12 +47,13 @@ class Volume : public Component {
 public:
     enum class Shape { Box, Sphere, Capsule };
 
-    bool isTrigger = false;
+    ShapeField<bool> isTrigger{this, false};
     ShapeField<vec3> center{this, vec3(0, 0, 0)}; // in the object's local frame
 
     explicit Volume(Shape shape) : shape_(shape) {}
     Volume(const Volume& other)
-        : Component(other), isTrigger(other.isTrigger), center(this, other.center), shape_(other.shape_) {}
+        : Component(other), isTrigger(this, other.isTrigger), center(this, other.center),
+          shape_(other.shape_) {}
     ~Volume() override;
 
     // The volume placed in the world, as the overlap tests see it: a box (centre, axes, half
