@@ -13,7 +13,6 @@ struct HandleTable {
     std::vector<Slot> slots{Slot{}}; // slot 0 is the empty handle
     std::vector<std::uint32_t> freeSlots;
     std::size_t live = 0;
-    std::uint64_t released = 0;
 };
 
 HandleTable& table() {
@@ -52,7 +51,7 @@ Handled::~Handled() {
     ++slot.generation;
     t.freeSlots.push_back(index_);
     --t.live;
-    ++t.released;
+    ++detail::releasedHandles;
 }
 
 namespace detail {
@@ -66,10 +65,6 @@ Handled* resolveHandle(std::uint32_t index, std::uint32_t generation) {
 
 std::size_t liveHandleCount() {
     return table().live;
-}
-
-std::uint64_t releasedHandleCount() {
-    return table().released;
 }
 
 } // namespace detail

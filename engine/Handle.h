@@ -28,7 +28,10 @@ namespace detail {
 Handled* resolveHandle(std::uint32_t index, std::uint32_t generation);
 std::size_t liveHandleCount();
 // Goes up each time a handle's target goes: while it stands, pointers taken from Refs stay good.
-std::uint64_t releasedHandleCount();
+inline std::uint64_t releasedHandles = 0;
+inline std::uint64_t releasedHandleCount() {
+    return releasedHandles;
+}
 } // namespace detail
 
 // The untyped part of a Ref; field visitors work on this.

@@ -295,7 +295,8 @@ struct Physics::Impl {
         bool queued = false; // waits on the list of volumes to look at afresh
         bool hasBody = false;
         bool trigger = false;        // as of the last look: the volume says when it changes
-        std::uint64_t bodyEpoch = 0; // the tree epoch the body below was found in
+        std::uint64_t bodyEpoch = 0;    // the tree epoch the body below was found in
+        std::uint64_t bodyReleased = 0; // the handles released by then
         bool moved = false;          // on a body, and its pose changed since it was last placed
         Ref<Body> body;
         Body* bodyNow = nullptr; // the body as of the last refresh; no hook runs until it is used
@@ -361,6 +362,7 @@ struct Physics::Impl {
     struct CellEntry {
         Aabb box;
         std::uint32_t slot;
+        int x0, z0; // the cell of the box's low corner
     };
     std::unordered_map<std::uint64_t, std::vector<CellEntry>> cells;
     std::vector<std::uint32_t> bigList;
@@ -392,7 +394,7 @@ struct Physics::Impl {
             bigList.push_back(i);
         } else {
             for (int x = s.x0; x <= s.x1; ++x)
-                for (int z = s.z0; z <= s.z1; ++z) cells[cellKey(x, z)].push_back({s.box, i});
+                for (int z = s.z0; z <= s.z1; ++z) cells[cellKey(x, z)].push_back({s.box, i, s.x0, s.z0});
         }
         s.inGrid = true;
     }
@@ -447,19 +449,20 @@ struct Physics::Impl {
         out.clear();
         if (!finite(box)) return;
         // A volume over several cells is reported by the one cell that holds the corner where it
-        // starts to meet the query box: no marks, and each volume once.
+        // starts to meet the query box: no marks, and each volume once. (The cell of the larger
+        // of two numbers is the larger of their cells.)
+        int x0, z0, x1, z1;
+        const bool inRange = cellRange(box, x0, z0, x1, z1);
+        const int qx0 = cellOf(box.min.x), qz0 = cellOf(box.min.z);
         auto scan = [&](int x, int z, const std::vector<CellEntry>& list) {
             for (const CellEntry& e : list) {
                 if (!e.box.overlaps(box)) continue;
-                if (cellOf(std::max(e.box.min.x, box.min.x)) != x ||
-                    cellOf(std::max(e.box.min.z, box.min.z)) != z)
-                    continue;
+                if (std::max(e.x0, qx0) != x || std::max(e.z0, qz0) != z) continue;
                 out.push_back(e.slot);
             }
         };
-        int x0, z0, x1, z1;
         const bool huge =
-            !cellRange(box, x0, z0, x1, z1) ||
+            !inRange ||
             static_cast<std::size_t>(x1 - x0 + 1) * static_cast<std::size_t>(z1 - z0 + 1) > cells.size();
         if (huge) {
             for (const auto& [key, list] : cells)
@@ -490,6 +493,7 @@ struct Physics::Impl {
     // it: no transform changed parent, no body was made, and that body still lives.
     Body* keptBody(const Slot& s) const {
         if (s.bodyEpoch != treeEpoch || !s.bodyNow) return nullptr;
+        if (detail::releasedHandleCount() == s.bodyReleased) return s.bodyNow;
         return s.body.get() == s.bodyNow ? s.bodyNow : nullptr;
     }
 
@@ -523,6 +527,7 @@ struct Physics::Impl {
         Body* body = keptBody(s);
         if (!body && !(s.bodyEpoch == treeEpoch && !s.bodyNow)) body = v.attachedBody();
         s.bodyEpoch = treeEpoch;
+        s.bodyReleased = detail::releasedHandleCount();
         s.hasBody = body != nullptr;
         s.body = Ref<Body>(body);
         s.bodyNow = body;
@@ -836,10 +841,12 @@ struct Physics::Impl {
     void gatherTriggers(const Physics& physics) {
         overlappingPairs(physics, overlappingAtStep);
         endedAtStep.clear();
-        for (const auto& [key, contact] : contacts)
-            if (!std::binary_search(overlappingAtStep.begin(), overlappingAtStep.end(), Current{key, {}, {}},
-                                    [](const Current& x, const Current& y) { return x.key < y.key; }))
-                endedAtStep.push_back(key);
+        // Both are in pair order: one walk down each.
+        auto now = overlappingAtStep.begin();
+        for (const auto& [key, contact] : contacts) {
+            while (now != overlappingAtStep.end() && now->key < key) ++now;
+            if (now == overlappingAtStep.end() || now->key != key) endedAtStep.push_back(key);
+        }
         undelivered = true;
     }
 
