@@ -124,9 +124,29 @@ TEST_P(TransformCache, EveryReadEqualsThePoseWorkedOutAfresh) {
         } else {
             t.setLocalPosition(t.localPosition()); // the same again: nothing to mark
         }
-        // Read a few here and there, so that some of the tree is kept when the next change comes.
-        for (int k = 0; k < 3; ++k) expectFresh(pick(), change);
-        expectFresh(t, change);
+        // Read one part or another here and there, so that when the next change comes some of
+        // the tree is kept whole, some in part, and some not at all.
+        for (int k = 0; k < 6; ++k) {
+            const Transform& r = pick();
+            switch (static_cast<int>(unit(rng) * 5)) {
+            case 0:
+                ASSERT_TRUE(same(r.position(), freshPosition(r))) << r.object().name;
+                break;
+            case 1:
+                ASSERT_TRUE(same(r.rotation(), freshRotation(r))) << r.object().name;
+                break;
+            case 2:
+                ASSERT_TRUE(same(r.worldScale(), freshScale(r))) << r.object().name;
+                break;
+            case 3:
+                ASSERT_TRUE(same(r.toWorld(vec3(1, 2, 3)), vec3(freshMatrix(r) * engine::vec4(1, 2, 3, 1))));
+                break;
+            default:
+                ASSERT_TRUE(same(r.toLocal(vec3(1, 2, 3)),
+                                 vec3(glm::inverse(freshMatrix(r)) * engine::vec4(1, 2, 3, 1))));
+            }
+        }
+        if (unit(rng) < 0.2f) expectFresh(pick(), change);
     }
     for (Transform* t : all) expectFresh(*t, forest.changes);
 }
