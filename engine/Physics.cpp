@@ -294,10 +294,10 @@ struct Physics::Impl {
         bool live = false;
         bool queued = false; // waits on the list of volumes to look at afresh
         bool hasBody = false;
-        bool trigger = false;        // as of the last look: the volume says when it changes
+        bool trigger = false;           // as of the last look: the volume says when it changes
         std::uint64_t bodyEpoch = 0;    // the tree epoch the body below was found in
         std::uint64_t bodyReleased = 0; // the handles released by then
-        bool moved = false;          // on a body, and its pose changed since it was last placed
+        bool moved = false;             // on a body, and its pose changed since it was last placed
         Ref<Body> body;
         Body* bodyNow = nullptr; // the body as of the last refresh; no hook runs until it is used
         Shape shape;
@@ -319,6 +319,8 @@ struct Physics::Impl {
     struct Current {
         PairKey key;
         Ref<Volume> a, b;
+        Volume* va; // good while no handle has gone since the step
+        Volume* vb;
     };
 
     std::vector<Slot> slots;
@@ -355,6 +357,7 @@ struct Physics::Impl {
     // What the last step found, for the hooks after it: the contacts that ended, then every
     // pair that overlaps, in pair order.
     std::vector<PairKey> endedAtStep;
+    std::uint64_t releasedAtStep = 0;
     std::vector<Current> overlappingAtStep;
     bool undelivered = false;
     // A cell holds a copy of each volume's bounds, so a query rejects its neighbours without
@@ -714,9 +717,9 @@ struct Physics::Impl {
         const Slot& p = slots[x];
         const Slot& q = slots[y];
         if (p.order < q.order)
-            out.push_back({{p.order, q.order}, p.ref, q.ref});
+            out.push_back({{p.order, q.order}, p.ref, q.ref, p.volume, q.volume});
         else
-            out.push_back({{q.order, p.order}, q.ref, p.ref});
+            out.push_back({{q.order, p.order}, q.ref, p.ref, q.volume, p.volume});
     }
 
     void overlappingPairs(const Physics& physics, std::vector<Current>& out) {
@@ -766,9 +769,12 @@ struct Physics::Impl {
     // The hook goes to the components of the volume's own object, then to those of its body's
     // object when the body sits on an ancestor; each is checked again just before its call, and
     // an enter or stay stops as soon as a hook has ended the contact.
-    void deliverSide(Hook hook, const Ref<Volume>& self, const Ref<Volume>& other, const PairKey* key) {
-        Volume* v = self.get();
-        Volume* otherNow = other.get();
+    // `selfNow` and `otherNow`, when given, were good when `released` handles had gone.
+    void deliverSide(Hook hook, const Ref<Volume>& self, const Ref<Volume>& other, const PairKey* key,
+                     Volume* selfNow = nullptr, Volume* otherNow = nullptr, std::uint64_t released = 0) {
+        const bool taken = selfNow && detail::releasedHandleCount() == released;
+        Volume* v = taken ? selfNow : self.get();
+        if (!taken) otherNow = other.get();
         if (!v || !otherNow) return;
         const std::size_t base = targetStack.size();
         auto collect = [&](const SceneObject& o) {
@@ -810,7 +816,8 @@ struct Physics::Impl {
     }
 
     // `it` is the contact as found just before; looked up again only once a contact has ended.
-    void tell(Hook hook, const PairKey& key, std::map<PairKey, Contact>::iterator it) {
+    void tell(Hook hook, const PairKey& key, std::map<PairKey, Contact>::iterator it, Volume* va, Volume* vb,
+              std::uint64_t released) {
         std::uint64_t ended = endedCount;
         for (int side = 0; side < 2; ++side) {
             if (endedCount != ended) {
@@ -822,7 +829,7 @@ struct Physics::Impl {
             if (hook == Hook::Enter) (side == 0 ? c.toldA : c.toldB) = true;
             const Ref<Volume> self = side == 0 ? c.a : c.b;
             const Ref<Volume> other = side == 0 ? c.b : c.a;
-            deliverSide(hook, self, other, &key);
+            deliverSide(hook, self, other, &key, side == 0 ? va : vb, side == 0 ? vb : va, released);
         }
     }
 
@@ -832,14 +839,14 @@ struct Physics::Impl {
         if (pair.toldB) deliverSide(Hook::Exit, pair.b, pair.a, nullptr);
     }
 
-    static bool stillThere(const Ref<Volume>& ref, std::uint64_t order) {
-        const Volume* v = ref.get();
+    static bool stillThere(const Volume* v, std::uint64_t order) {
         return v && v->registered_ && v->order_ == order && !doomed(v->object());
     }
 
     // Compares this step's overlaps with the contacts; no hook runs here.
     void gatherTriggers(const Physics& physics) {
         overlappingPairs(physics, overlappingAtStep);
+        releasedAtStep = detail::releasedHandleCount();
         endedAtStep.clear();
         // Both are in pair order: one walk down each.
         auto now = overlappingAtStep.begin();
@@ -860,6 +867,7 @@ struct Physics::Impl {
         ended.swap(spareEnded);
         now.swap(spareNow);
         ended.swap(endedAtStep);
+        const std::uint64_t released = releasedAtStep;
         now.swap(overlappingAtStep);
         struct GiveBack {
             Impl& m;
@@ -881,13 +889,16 @@ struct Physics::Impl {
             tellExit(pair);
         }
         for (const Current& c : now) {
-            if (!stillThere(c.a, c.key.first) || !stillThere(c.b, c.key.second)) continue;
+            const bool taken = detail::releasedHandleCount() == released;
+            Volume* va = taken ? c.va : c.a.get();
+            Volume* vb = taken ? c.vb : c.b.get();
+            if (!stillThere(va, c.key.first) || !stillThere(vb, c.key.second)) continue;
             auto it = contacts.lower_bound(c.key);
             if (it != contacts.end() && it->first == c.key) {
-                tell(Hook::Stay, c.key, it);
+                tell(Hook::Stay, c.key, it, va, vb, detail::releasedHandleCount());
             } else {
                 it = contacts.emplace_hint(it, c.key, Contact{c.a, c.b});
-                tell(Hook::Enter, c.key, it);
+                tell(Hook::Enter, c.key, it, va, vb, detail::releasedHandleCount());
             }
         }
     }
