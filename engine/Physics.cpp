@@ -447,8 +447,9 @@ struct Physics::Impl {
         gridInsert(i);
     }
 
-    // Volumes without a body whose bounds meet `box`, in creation order.
-    void queryStatic(const Aabb& box, std::vector<std::uint32_t>& out) {
+    // Volumes without a body whose bounds meet `box`, in creation order unless the caller puts
+    // them in an order of its own.
+    void queryStatic(const Aabb& box, std::vector<std::uint32_t>& out, bool inOrder = true) {
         out.clear();
         if (!finite(box)) return;
         // A volume over several cells is reported by the one cell that holds the corner where it
@@ -480,7 +481,7 @@ struct Physics::Impl {
         }
         for (std::uint32_t i : bigList)
             if (slots[i].box.overlaps(box)) out.push_back(i);
-        sortByOrder(out);
+        if (inOrder) sortByOrder(out);
     }
 
     void sortByOrder(std::vector<std::uint32_t>& list) const {
@@ -739,7 +740,8 @@ struct Physics::Impl {
         std::vector<std::uint32_t>& near = nearScratch;
         for (std::uint32_t i : bodySlots) {
             if (isGone(i)) continue;
-            queryStatic(slots[i].box, near);
+            // The pairs are put in pair order at the end.
+            queryStatic(slots[i].box, near, false);
             for (std::uint32_t j : near)
                 if (mayMeet(i, j) && shapesOverlap(slots[i].shape, slots[j].shape, nullptr) &&
                     layersMeet(physics, i, j) && !isGone(j))
