@@ -7,12 +7,12 @@
 //
 // Broadphase: volumes without a body stand still unless the game moves them, so they live in
 // a uniform grid over x/z (cells of kCellSize, a volume spanning too many cells goes on a short
-// list that every query checks). Each step checks every such volume for a change of pose,
-// shape, layer or trigger flag against what it last saw (a comparison, not a recomputation)
-// and moves it to its new cells only when it changed. The few volumes that belong to bodies
-// are placed anew each step; they query the grid, and meet each other in a sweep along x.
-// overlapBox makes the same check, then queries the grid and the body volumes. The cost of a
-// step is linear in the number of volumes, plus the pairs that are actually near each other.
+// list that every query checks). Such a volume is never looked at while it stands still: its
+// transform (or one above it) says when its world pose goes stale, and its shape fields and
+// trigger flag say when they are written; only then is it placed again, at the next step or
+// overlapBox. The layer is read where a pair's shapes meet. The few volumes that belong to
+// bodies are placed anew each step; they query the grid, and meet each other in a sweep along
+// x. The cost of a step grows with the bodies and the pairs near them, not with still volumes.
 //
 // Shapes: spheres and capsules are segments with a radius; boxes are oriented. Box against
 // box is an oriented separating-axis test (15 axes); every other pair goes by the closest
@@ -28,8 +28,8 @@
 //   the next step, or when the destroy is carried out, whichever comes first.
 // - A side hears an exit only after it heard the enter: when a hook on one side ends the
 //   contact during the enter, the other side hears nothing of it.
-// - Volumes that stand still are checked for changes at every step and every overlapBox, so
-//   moving one by hand shows at once, at a cost of about a tenth of a microsecond per volume.
+// - A still volume moved, resized or turned by hand shows at the next step or overlapBox; the
+//   physics learns of it as it happens rather than by looking.
 // - A disabled body moves nothing, but its volumes still belong to it: they are not obstacles
 //   and they count as "on a body" for triggers.
 #include "engine/Physics.h"
