@@ -70,6 +70,7 @@ bool SdlPlatform::start(std::string& error) {
     // SDL would try every kind of display and each failure prints lines of its own (Wayland's
     // about XDG_RUNTIME_DIR): without a display named, the game's own message is enough. A
     // driver asked for by name is always tried.
+#ifndef __EMSCRIPTEN__
     const auto set = [](const char* name) {
         const char* v = std::getenv(name);
         return v && *v;
@@ -96,6 +97,13 @@ bool SdlPlatform::start(std::string& error) {
             "run with --headless to play without one";
         return false;
     }
+#else
+    // In a browser page the canvas is the display.
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = std::string("cannot draw on the page (") + SDL_GetError() + ")";
+        return false;
+    }
+#endif
     font_ = FontAtlas::load(fontFile, error);
     if (!font_) return false;
 
@@ -153,9 +161,19 @@ bool SdlPlatform::start(std::string& error) {
 bool SdlPlatform::createWindow(int samples) {
     // Hidden until the renderer is known, so a second try does not flash on screen.
     for (int tries : {samples, 0}) {
+#ifdef __EMSCRIPTEN__
+        // A browser's WebGL 2 is OpenGL ES 3.0; the page lays the canvas out, so the window
+        // takes the size it is given rather than following the browser's.
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        constexpr Uint32 resizable = 0;
+#else
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        constexpr Uint32 resizable = SDL_WINDOW_RESIZABLE;
+#endif
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, tries > 0 ? 1 : 0);
@@ -163,7 +181,7 @@ bool SdlPlatform::createWindow(int samples) {
         window_ = SDL_CreateWindow(
             catalogue_.windowTitle().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
             std::max(settings_.width, 64), std::max(settings_.height, 64),
-            SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
+            SDL_WINDOW_OPENGL | resizable | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
         if (window_) context_ = SDL_GL_CreateContext(window_);
         if (context_) return true;
         destroyWindow();

@@ -1,0 +1,21 @@
+// The game's calls into the page (BrowserPage.cpp); page.js fills in what they do.
+mergeInto(LibraryManager.library, {
+  farmstead_js_persist: function () {
+    if (Module.farmsteadPersist) Module.farmsteadPersist();
+  },
+  farmstead_js_first_frame: function () {
+    if (Module.farmsteadFirstFrame) Module.farmsteadFirstFrame();
+  },
+  farmstead_js_show: function (line) {
+    if (Module.farmsteadShow) Module.farmsteadShow(UTF8ToString(line));
+  },
+  farmstead_js_ended: function (status) {
+    if (Module.farmsteadEnded) Module.farmsteadEnded(status);
+  },
+  farmstead_js_canvas_width: function () {
+    return Module.farmsteadCanvasWidth ? Module.farmsteadCanvasWidth() : 0;
+  },
+  farmstead_js_canvas_height: function () {
+    return Module.farmsteadCanvasHeight ? Module.farmsteadCanvasHeight() : 0;
+  },
+});
