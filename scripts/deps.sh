@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the game needs to build and test, skipping what is there:
-# with nothing missing it touches neither apt nor the network.
+# with nothing missing it touches neither apt nor the network. `--web` adds what the browser
+# build needs (./web.sh): emscripten, node to run it, and Chromium for its tests.
 set -euo pipefail
 
 packages=(g++ cmake ninja-build pkg-config libsqlite3-dev libglm-dev nlohmann-json3-dev
@@ -13,6 +14,10 @@ packages=(g++ cmake ninja-build pkg-config libsqlite3-dev libglm-dev nlohmann-js
           xvfb xauth libgl1-mesa-dri libglx-mesa0
           # the engine the physics bench measures itself against (bench only; optional there)
           libbullet-dev)
+if [ "${1:-}" = "--web" ]; then
+    # dpkg-dev unpacks the SDL2 and SQLite sources (apt-get source); tcl writes SQLite's one-file build
+    packages+=(emscripten nodejs chromium dpkg-dev tcl xz-utils)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -4,7 +4,9 @@
 #include "engine/Log.h"
 
 #include <SDL.h>
+#ifndef __EMSCRIPTEN__
 #include <dlfcn.h>
+#endif
 
 #include <cstring>
 #include <string>
@@ -15,6 +17,10 @@ using namespace engine;
 
 namespace {
 
+#ifdef __EMSCRIPTEN__
+void quietenAlsa() { // a browser has no ALSA
+}
+#else
 void ignoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {
 }
 
@@ -33,6 +39,7 @@ void quietenAlsa() {
     }();
     (void)quiet;
 }
+#endif
 
 } // namespace
 

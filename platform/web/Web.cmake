@@ -107,7 +107,7 @@ set(WEB_PAGE_FILES ${CMAKE_SOURCE_DIR}/platform/web/shell.html ${CMAKE_SOURCE_DI
 set_property(TARGET farmstead_page APPEND PROPERTY LINK_DEPENDS ${WEB_PAGE_FILES} "${WEB_ASSETS}/stamp")
 target_link_options(farmstead_page PRIVATE
   -sENVIRONMENT=web -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1
-  -lidbfs.js -sEXPORTED_RUNTIME_METHODS=FS -sEXPORTED_FUNCTIONS=_main,_farmstead_page_shown
+  -lidbfs.js -sEXPORTED_RUNTIME_METHODS=FS
   --shell-file ${CMAKE_SOURCE_DIR}/platform/web/shell.html -sMINIFY_HTML=0
   --pre-js ${CMAKE_SOURCE_DIR}/platform/web/page.js --js-library ${CMAKE_SOURCE_DIR}/platform/web/page-library.js
   "SHELL:--preload-file ${WEB_ASSETS}/content@/content" "SHELL:--preload-file ${WEB_ASSETS}/shaders@/shaders"

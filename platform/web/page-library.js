@@ -1,5 +1,8 @@
 // The game's calls into the page (BrowserPage.cpp); page.js fills in what they do.
 mergeInto(LibraryManager.library, {
+  // SDL's audio and input code calls these runtime helpers, which emscripten's own SDL port
+  // would bring along: the game's first call into the page brings them instead.
+  farmstead_js_persist__deps: ['$autoResumeAudioContext', '$dynCall'],
   farmstead_js_persist: function () {
     if (Module.farmsteadPersist) Module.farmsteadPersist();
   },
