@@ -112,3 +112,15 @@ target_link_options(farmstead_page PRIVATE
   --pre-js ${CMAKE_SOURCE_DIR}/platform/web/page.js --js-library ${CMAKE_SOURCE_DIR}/platform/web/page-library.js
   "SHELL:--preload-file ${WEB_ASSETS}/content@/content" "SHELL:--preload-file ${WEB_ASSETS}/shaders@/shaders"
   "SHELL:--preload-file ${WEB_ASSETS}/font@/font")
+
+# The browser build's tests (./web.sh --test; label web): its summaries against the desktop
+# game's, which the default preset builds.
+enable_testing()
+set(FARMSTEAD_NATIVE_GAME "${CMAKE_SOURCE_DIR}/build/default/farmstead" CACHE FILEPATH
+    "The desktop game whose summary lines the browser build's must equal")
+add_test(NAME web.node_summaries
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/web/node-summaries.sh ${FARMSTEAD_NATIVE_GAME}
+                 $<TARGET_FILE:farmstead_node>)
+add_test(NAME web.page COMMAND node ${CMAKE_SOURCE_DIR}/tests/web/PageTest.mjs ${CMAKE_BINARY_DIR}
+                                    ${FARMSTEAD_NATIVE_GAME})
+set_tests_properties(web.node_summaries web.page PROPERTIES LABELS web TIMEOUT 900)

@@ -87,7 +87,7 @@ export class Browser {
 
   addLine(text) {
     this.lines.push(text);
-    if (process.env.FARMSTEAD_WEB_VERBOSE) console.log('  page: ' + text);
+    if (process.env.FARMSTEAD_WEB_VERBOSE) console.log(`  page ${(performance.now() / 1000).toFixed(1)}: ${text}`);
     this.lineWaiters = this.lineWaiters.filter((w) => !w.test(text) || (w.resolve(text), false));
   }
 
