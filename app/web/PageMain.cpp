@@ -117,9 +117,8 @@ void frame() {
 }
 
 bool given(const std::vector<std::string>& args, const std::string& option) {
-    return std::any_of(args.begin(), args.end(), [&](const std::string& a) {
-        return a == option || a.rfind(option + "=", 0) == 0;
-    });
+    return std::any_of(args.begin(), args.end(),
+                       [&](const std::string& a) { return a == option || a.rfind(option + "=", 0) == 0; });
 }
 
 } // namespace

@@ -65,11 +65,25 @@ int fileDeviceCharacteristics(sqlite3_file* f) {
 }
 // Shared memory is not wrapped (the store holds its file exclusively and needs none), so
 // methods version 1 is all a watched file offers.
-const sqlite3_io_methods watchedMethods = {
-    1,        fileClose, fileRead,         fileWrite,           fileTruncate,
-    fileSync, fileSize,  fileLock,         fileUnlock,          fileCheckReservedLock,
-    fileControl, fileSectorSize, fileDeviceCharacteristics, nullptr, nullptr,
-    nullptr,  nullptr,   nullptr,          nullptr};
+const sqlite3_io_methods watchedMethods = {1,
+                                           fileClose,
+                                           fileRead,
+                                           fileWrite,
+                                           fileTruncate,
+                                           fileSync,
+                                           fileSize,
+                                           fileLock,
+                                           fileUnlock,
+                                           fileCheckReservedLock,
+                                           fileControl,
+                                           fileSectorSize,
+                                           fileDeviceCharacteristics,
+                                           nullptr,
+                                           nullptr,
+                                           nullptr,
+                                           nullptr,
+                                           nullptr,
+                                           nullptr};
 
 int vfsOpen(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFlags) {
     auto* watched = reinterpret_cast<WatchedFile*>(f);

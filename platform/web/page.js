@@ -59,28 +59,33 @@ var Module = typeof Module !== 'undefined' ? Module : {};
   });
 
   // One copy to the browser's storage at a time; what is written meanwhile goes in the next.
-  var copying = false, again = false;
-  Module.farmsteadPersist = function () {
-    if (storageLost) return;
+  // `done`, if given, is called once what was written before the call is copied (or cannot be).
+  var copying = false, again = false, waiting = [];
+  Module.farmsteadPersist = function (done) {
+    if (done) waiting.push(done);
+    if (storageLost) {
+      waiting.splice(0).forEach(function (f) { f(); });
+      return;
+    }
     if (copying) {
       again = true;
       return;
     }
     copying = true;
-    try {
-      FS.syncfs(false, function (err) {
-        copying = false;
-        if (err) storageProblem(describe(err));
-        if (again) {
-          again = false;
-          Module.farmsteadPersist();
-        } else if (Module.farmsteadPersisted) {
-          Module.farmsteadPersisted();
-        }
-      });
-    } catch (err) {
+    var finished = waiting.splice(0);
+    var after = function (err) {
       copying = false;
-      storageProblem(describe(err));
+      if (err) storageProblem(describe(err));
+      finished.forEach(function (f) { f(); });
+      if (again || waiting.length) {
+        again = false;
+        Module.farmsteadPersist();
+      }
+    };
+    try {
+      FS.syncfs(false, after);
+    } catch (err) {
+      after(err);
     }
   };
 

@@ -52,7 +52,7 @@ async function play(browser, query, during = async () => {}) {
   const status = Number(/status (\d+)/.exec(await ended)[1]);
   const lines = [...browser.lines];
   // The last copy to the browser's storage is under way as the run ends; a reload waits for it.
-  await browser.evaluate('new Promise((r) => { Module.farmsteadPersisted = r; Module.farmsteadPersist(); })');
+  await browser.evaluate('new Promise((r) => Module.farmsteadPersist(r))');
   return { summary: await summary, status, lines };
 }
 
@@ -61,7 +61,6 @@ const browser = await Browser.launch();
 const [first, second] = nativeSummaries([['--autoplay', '--seed', '1', '--seconds', '30'],
                                          ['--autoplay', '--seed', '2', '--seconds', '30']]);
 const [fresh] = nativeSummaries([['--seed', '3', '--seconds', '1']]);
-let kept = '';
 
 await check('the autoplay plays 30 game seconds as the desktop game does', async () => {
   const run = await play(browser, '?autoplay&seed=1&seconds=30');
@@ -77,7 +76,6 @@ await check('a reload goes on from the saved game, as the desktop game does afte
   const idle = await play(browser, '?seconds=12');
   expectEqual(field(idle.summary, 'balance'), field(second, 'balance'), 'balance after a reload');
   expectEqual(field(idle.summary, 'harvests'), 0, 'harvests without a touch');
-  kept = idle.summary;
 });
 
 await check('a touch drag walks the farmer into the field, where it harvests', async () => {
@@ -101,14 +99,16 @@ await check('a damaged saved game is set aside and the game starts afresh', asyn
       if (name.startsWith('prefs.sqlite3')) FS.unlink('/farmstead/' + name);
     FS.writeFile('/farmstead/prefs.sqlite3', 'this is no saved game, just some bytes '.repeat(200));
   })()`);
-  await browser.evaluate('new Promise((r) => { Module.farmsteadPersisted = r; Module.farmsteadPersist(); })');
-  const run = await play(browser, '?seed=3&seconds=1');
-  expectEqual(run.summary, fresh, 'summary of a fresh game');
-  if (!run.lines.some((l) => /damaged/.test(l))) throw new Error('the page never said the save was damaged');
+  await browser.evaluate('new Promise((r) => Module.farmsteadPersist(r))');
+  // The autoplay's first half minute from a fresh game is the first run's, and a game that
+  // goes on from a save plays another (the second run's).
+  const run = await play(browser, '?autoplay&seed=1&seconds=30');
+  expectEqual(run.summary, first, 'summary of a fresh game');
+  if (!run.lines.some((l) => /set aside as/.test(l))) throw new Error('the page never said the save was set aside');
   const files = await browser.evaluate("FS.readdir('/farmstead')");
   if (!files.some((f) => f.startsWith('prefs.sqlite3.damaged-')))
     throw new Error(`no damaged file set aside among ${files.join(', ')}`);
-  if (kept === fresh) throw new Error('the fresh game looks like the kept one, so this proves nothing');
+  if (second === first) throw new Error('a game from a save plays as a fresh one, so this proves nothing');
 });
 
 await check('refused storage: the game plays and says once that progress cannot be kept', async () => {
