@@ -131,7 +131,7 @@ var Module = typeof Module !== 'undefined' ? Module : {};
     console.log('farmstead: first frame drawn after ' + Math.round(Module.firstFrameMs) + ' ms');
   };
   Module.farmsteadEnded = function (status) {
-    Module.exitStatus = status;
+    Module.farmsteadExitStatus = status;
     console.log('farmstead: run ended with status ' + status);
   };
 

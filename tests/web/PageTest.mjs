@@ -62,8 +62,32 @@ const [first, second] = nativeSummaries([['--autoplay', '--seed', '1', '--second
                                          ['--autoplay', '--seed', '2', '--seconds', '30']]);
 const [fresh] = nativeSummaries([['--seed', '3', '--seconds', '1']]);
 
-await check('the autoplay plays 30 game seconds as the desktop game does', async () => {
-  const run = await play(browser, '?autoplay&seed=1&seconds=30');
+// The paths the browser's storage holds for the page's data folder, read before the run's
+// end (which saves and copies out in any case): null once it has ended.
+const storedFiles = `Module.farmsteadExitStatus !== undefined ? null : new Promise((resolve, reject) => {
+  const open = indexedDB.open('/farmstead');
+  open.onerror = () => reject(open.error);
+  open.onsuccess = () => {
+    const db = open.result;
+    if (!db.objectStoreNames.contains('FILE_DATA')) return resolve([]);
+    const keys = db.transaction('FILE_DATA').objectStore('FILE_DATA').getAllKeys();
+    keys.onsuccess = () => resolve(keys.result.map(String));
+    keys.onerror = () => reject(keys.error);
+  };
+})`;
+
+await check('the autoplay plays 30 game seconds as the desktop game does, its saves copied out as they are written', async () => {
+  let storedMidRun = false;
+  const run = await play(browser, '?autoplay&seed=1&seconds=30', async () => {
+    await browser.waitForLine(/scene "GameScene" shown/, 120);
+    for (;;) {
+      const files = await browser.evaluate(storedFiles);
+      if (files === null) break;
+      if ((storedMidRun = files.includes('/farmstead/prefs.sqlite3'))) break;
+      await new Promise((r) => setTimeout(r, 500));
+    }
+  });
+  if (!storedMidRun) throw new Error('the saved game reached the browser\'s storage only when the run ended');
   expectEqual(run.status, 0, 'exit status');
   expectEqual(run.summary, first, 'summary');
   const firstFrame = run.lines.find((l) => /first frame drawn/.test(l));
