@@ -160,6 +160,9 @@ int GameSession::finish(int playStatus) {
     if (!store.canSave()) {
         outcome = "not saved: " + store.cannotSaveReason();
         saveStatus = 3;
+    } else if (!notKept_.empty()) {
+        outcome = "not saved: " + notKept_;
+        saveStatus = 3;
     } else if (!saved) {
         outcome = "saving to " + storeFile_.string() + " failed";
         saveStatus = 3;

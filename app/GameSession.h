@@ -35,6 +35,9 @@ public:
     bool afterFrame();
     // Saves and says what became of the save and the summary; returns the exit status.
     int finish(int playStatus);
+    // The file the store writes is not where progress lasts (a browser that refuses its
+    // storage): the run's last word on the save then says so instead of "saved".
+    void progressNotKept(std::string why) { notKept_ = std::move(why); }
 
     engine::World& world() { return *world_; }
     GameWindow* window() { return window_.get(); }
@@ -55,6 +58,7 @@ private:
     platform::HeadlessPlatform headless_;
     Autoplay autoplay_;
     std::string lastScene_;
+    std::string notKept_;
 };
 
 } // namespace farmstead

@@ -88,6 +88,7 @@ void fitWindow(Page& p) {
 void end(Page& p, int playStatus) {
     p.over = true;
     emscripten_cancel_main_loop();
+    if (std::string why = platform::BrowserPage::storageLost(); !why.empty()) p.session->progressNotKept(why);
     const int status = p.session->finish(playStatus);
     platform::StoreSync::takeWritten();
     platform::BrowserPage::persistStore();
@@ -167,7 +168,10 @@ int main(int argc, char** argv) {
         return status;
     }
     if (options->headless) {
-        status = session->finish(session->play());
+        const int played = session->play();
+        if (std::string why = platform::BrowserPage::storageLost(); !why.empty())
+            session->progressNotKept(why);
+        status = session->finish(played);
         platform::BrowserPage::persistStore();
         platform::BrowserPage::ended(status);
         return status;

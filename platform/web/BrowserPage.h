@@ -18,6 +18,9 @@ public:
     static void show(const std::string& line);
     // The run is over with this exit status (timed runs); the page says so for whoever drives it.
     static void ended(int status);
+    // Why the browser's storage keeps nothing of this page (refused, or full on a copy), or
+    // empty while it does.
+    static std::string storageLost();
     // The canvas's size in CSS pixels: the whole screen on a portrait one, 9:16 letterboxed
     // on any other.
     static void canvasSize(int& width, int& height);

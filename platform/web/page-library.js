@@ -15,6 +15,12 @@ mergeInto(LibraryManager.library, {
   farmstead_js_ended: function (status) {
     if (Module.farmsteadEnded) Module.farmsteadEnded(status);
   },
+  // A string the caller frees, or null while the storage keeps the page's saves.
+  farmstead_js_storage_lost__deps: ['$stringToNewUTF8'],
+  farmstead_js_storage_lost: function () {
+    var why = Module.farmsteadStorageLost ? Module.farmsteadStorageLost() : '';
+    return why ? stringToNewUTF8(why) : 0;
+  },
   farmstead_js_canvas_width: function () {
     return Module.farmsteadCanvasWidth ? Module.farmsteadCanvasWidth() : 0;
   },

@@ -27,10 +27,14 @@ var Module = typeof Module !== 'undefined' ? Module : {};
 
   // Storage that is refused (private windows, blocked site data) or full: the game plays on,
   // and says once that its progress will not be kept.
-  var storageLost = false;
+  var storageLost = false, storageWhy = '';
+  Module.farmsteadStorageLost = function () {
+    return storageLost ? 'this browser keeps no storage for the page (' + storageWhy + ')' : '';
+  };
   var storageProblem = function (why) {
     if (storageLost) return;
     storageLost = true;
+    storageWhy = why;
     Module.farmsteadShow('farmstead: progress cannot be kept in this browser (' + why + ')');
   };
   var describe = function (err) {

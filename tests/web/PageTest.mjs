@@ -141,8 +141,10 @@ await check('refused storage: the game plays and says once that progress cannot 
   });
   try {
     const run = await play(browser, '?seed=3&seconds=1');
-    expectEqual(run.status, 0, 'exit status');
+    expectEqual(run.status, 3, 'exit status: the run could not save');
     expectEqual(run.summary, fresh, 'summary');
+    if (!run.lines.some((l) => /; not saved: this browser keeps no storage/.test(l)))
+      throw new Error('the last word on the save claims what the browser did not keep');
     expectEqual(run.lines.filter((l) => /progress cannot be kept/.test(l)).length, 1, 'times it was said');
     expectEqual(await browser.evaluate("!document.getElementById('notice').hidden"), true, 'notice shown');
   } finally {
