@@ -5,9 +5,11 @@
 #include "engine/Sequence.h"
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <type_traits>
 
 namespace engine {
 
@@ -20,11 +22,22 @@ struct Time;
 
 using MethodKey = std::array<unsigned char, 16>;
 
+// The hooks the frame loop calls on every live component. Each has its own list of the components
+// whose type overrides it, so a frame costs nothing for a component that only listens for triggers.
+enum class FrameHook : std::uint8_t { PhysicsStep, Frame, AfterFrame, ApplicationPause, ApplicationFocus };
+constexpr std::size_t frameHookCount = 5;
+using FrameHookSet = std::uint8_t;
+constexpr FrameHookSet allFrameHooks = (1u << frameHookCount) - 1;
+constexpr FrameHookSet frameHookBit(FrameHook hook) {
+    return static_cast<FrameHookSet>(1u << static_cast<unsigned>(hook));
+}
+
 class Component : public Handled {
 public:
     Component() = default;
     // A copy starts life anew: not yet created, not attached.
-    Component(const Component& other) : Handled(other), enabled_(other.enabled_) {}
+    Component(const Component& other)
+        : Handled(other), enabled_(other.enabled_), frameHooks_(other.frameHooks_) {}
     Component& operator=(const Component&) = delete;
     ~Component() override = default;
 
@@ -58,6 +71,39 @@ public:
     // Enabled, on an object active in the hierarchy, and activated.
     bool isActivated() const { return activated_; }
     bool hadFirstFrame() const { return firstFrameDone_; }
+
+    // The frame hooks a component of type T overrides, anywhere between Component and T. A hook T
+    // hides from this check (declared private or protected) counts as overridden: calling a hook
+    // that does nothing is only slower, skipping one that does something is wrong.
+    template <class T>
+    static constexpr FrameHookSet frameHooksOf() {
+        FrameHookSet set = 0;
+        const auto mark = [&set](FrameHook hook, bool inherited) {
+            if (!inherited) set |= frameHookBit(hook);
+        };
+        mark(
+            FrameHook::PhysicsStep,
+            requires { requires std::is_same_v<decltype(&T::onPhysicsStep), void (Component::*)()>; });
+        mark(
+            FrameHook::Frame,
+            requires { requires std::is_same_v<decltype(&T::onFrame), void (Component::*)()>; });
+        mark(
+            FrameHook::AfterFrame,
+            requires { requires std::is_same_v<decltype(&T::onAfterFrame), void (Component::*)()>; });
+        mark(
+            FrameHook::ApplicationPause, requires {
+                requires std::is_same_v<decltype(&T::onApplicationPause), void (Component::*)(bool)>;
+            });
+        mark(
+            FrameHook::ApplicationFocus, requires {
+                requires std::is_same_v<decltype(&T::onApplicationFocus), void (Component::*)(bool)>;
+            });
+        return set;
+    }
+    // Set by whoever makes a component of a known type, before it is attached; a component made
+    // elsewhere keeps every hook.
+    void setFrameHooks(FrameHookSet hooks) { frameHooks_ = hooks; }
+    FrameHookSet frameHooks() const { return frameHooks_; }
 
     template <class T>
     T* getComponent() const;
@@ -109,7 +155,9 @@ private:
     bool activated_ = false;
     bool firstFrameDone_ = false;
     bool firstFramePending_ = false;
-    std::size_t liveIndex_ = static_cast<std::size_t>(-1);
+    FrameHookSet frameHooks_ = allFrameHooks;
+    // Where this component stands in each of the world's hook lists while it is activated.
+    std::array<std::uint32_t, frameHookCount> hookSlots_{};
 };
 
 } // namespace engine

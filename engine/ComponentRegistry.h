@@ -66,7 +66,11 @@ public:
     ComponentTypeBuilder<T> add(const std::string& name) {
         ComponentTypeInfo& info = byName_[name];
         info.name = name;
-        info.make = [] { return std::make_unique<T>(); };
+        info.make = [] {
+            auto c = std::make_unique<T>();
+            c->setFrameHooks(Component::frameHooksOf<T>());
+            return c;
+        };
         info.copy = [](const Component& c) { return std::make_unique<T>(static_cast<const T&>(c)); };
         info.isInstance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
         byType_[std::type_index(typeid(T))] = &info;

@@ -189,8 +189,12 @@ void World::activateComponent(Component& c) {
     }
     if (c.enabled_ && !c.activated_) {
         c.activated_ = true;
-        c.liveIndex_ = live_.size();
-        live_.push_back(&c);
+        for (std::size_t h = 0; h < frameHookCount; ++h) {
+            if (!(c.frameHooks_ & frameHookBit(static_cast<FrameHook>(h)))) continue;
+            std::vector<Component*>& list = hookLists_[h].items;
+            c.hookSlots_[h] = static_cast<std::uint32_t>(list.size());
+            list.push_back(&c);
+        }
         if (!c.firstFrameDone_ && !c.firstFramePending_) {
             c.firstFramePending_ = true;
             pendingFirst_.push_back(self);
@@ -202,11 +206,14 @@ void World::activateComponent(Component& c) {
 void World::deactivateComponent(Component& c) {
     if (!c.activated_) return;
     c.activated_ = false;
-    if (c.liveIndex_ < live_.size() && live_[c.liveIndex_] == &c) {
-        live_[c.liveIndex_] = nullptr;
-        ++liveHoles_;
+    for (std::size_t h = 0; h < frameHookCount; ++h) {
+        if (!(c.frameHooks_ & frameHookBit(static_cast<FrameHook>(h)))) continue;
+        HookList& list = hookLists_[h];
+        if (c.hookSlots_[h] < list.items.size() && list.items[c.hookSlots_[h]] == &c) {
+            list.items[c.hookSlots_[h]] = nullptr;
+            ++list.holes;
+        }
     }
-    c.liveIndex_ = static_cast<std::size_t>(-1);
     c.onDeactivate();
 }
 
@@ -230,16 +237,18 @@ void World::activateSceneRoots(Scene& scene) {
 }
 
 void World::compactLive() {
-    if (liveHoles_ == 0) return;
-    std::size_t w = 0;
-    for (std::size_t r = 0; r < live_.size(); ++r) {
-        if (!live_[r]) continue;
-        live_[w] = live_[r];
-        live_[w]->liveIndex_ = w;
-        ++w;
+    for (std::size_t h = 0; h < frameHookCount; ++h) {
+        HookList& list = hookLists_[h];
+        if (list.holes == 0) continue;
+        std::size_t w = 0;
+        for (Component* c : list.items) {
+            if (!c) continue;
+            c->hookSlots_[h] = static_cast<std::uint32_t>(w);
+            list.items[w++] = c;
+        }
+        list.items.resize(w);
+        list.holes = 0;
     }
-    live_.resize(w);
-    liveHoles_ = 0;
 }
 
 // ---- the frame ----
@@ -259,13 +268,15 @@ void World::runFirstFrames() {
     }
 }
 
-template <class Hook>
-void World::runHook(Hook hook) {
-    const std::size_t n = live_.size();
+// Components activated while the hook runs wait for its next round, as they always have.
+template <class Call>
+void World::runHook(FrameHook hook, Call call) {
+    const std::vector<Component*>& list = hookLists_[static_cast<std::size_t>(hook)].items;
+    const std::size_t n = list.size();
     for (std::size_t i = 0; i < n; ++i) {
-        Component* c = live_[i];
+        Component* c = list[i];
         if (!c || !c->firstFrameDone_ || c->object_->destroyPending_) continue;
-        hook(*c);
+        call(*c);
     }
 }
 
@@ -275,7 +286,7 @@ void World::frame(float realDeltaTime) {
     if (pendingFocus_) {
         const bool focused = *pendingFocus_;
         pendingFocus_.reset();
-        runHook([focused](Component& c) { c.onApplicationFocus(focused); });
+        runHook(FrameHook::ApplicationFocus, [focused](Component& c) { c.onApplicationFocus(focused); });
         // A game in the background may be closed without another word: what the hooks wrote goes to
         // disk now.
         if (!focused && !prefs().save() && prefs().canSave())
@@ -284,7 +295,7 @@ void World::frame(float realDeltaTime) {
     if (pendingPause_) {
         const bool paused = *pendingPause_;
         pendingPause_.reset();
-        runHook([paused](Component& c) { c.onApplicationPause(paused); });
+        runHook(FrameHook::ApplicationPause, [paused](Component& c) { c.onApplicationPause(paused); });
         if (paused && !prefs().save() && prefs().canSave())
             log().error("the saved game could not be written on pause");
     }
@@ -312,7 +323,7 @@ void World::frame(float realDeltaTime) {
         time_.inPhysicsStep = true;
         time_.frameTime = time_.stepTime;
         ++time_.physicsSteps;
-        runHook([](Component& c) { c.onPhysicsStep(); });
+        runHook(FrameHook::PhysicsStep, [](Component& c) { c.onPhysicsStep(); });
         physics_->step(time_.stepTime);
         physics_->deliverTriggers();
         if (physicsStep) physicsStep(*this);
@@ -324,12 +335,12 @@ void World::frame(float realDeltaTime) {
     // 4. First frames.
     runFirstFrames();
     // 5. Frame hooks.
-    runHook([](Component& c) { c.onFrame(); });
+    runHook(FrameHook::Frame, [](Component& c) { c.onFrame(); });
     // 6. Delayed calls, then sequences waiting on frames and time.
     fireCalls();
     resumeSequences(WaitKind::Frame);
     // 7. After-frame hooks.
-    runHook([](Component& c) { c.onAfterFrame(); });
+    runHook(FrameHook::AfterFrame, [](Component& c) { c.onAfterFrame(); });
     // 8. Drawing, then the end of the frame.
     if (platform_) platform_->draw(*this);
     resumeSequences(WaitKind::EndOfFrame);
@@ -371,7 +382,7 @@ void World::runFrames(int frames, float frameTime) {
 
 bool World::quit() {
     // Quitting is the last time to go to the background: the hooks write what they hold first.
-    runHook([](Component& c) { c.onApplicationPause(true); });
+    runHook(FrameHook::ApplicationPause, [](Component& c) { c.onApplicationPause(true); });
     const bool saved = prefs().save();
     if (!saved && prefs().canSave()) log().error("the saved game could not be written on quit");
     analytics().flush();

@@ -18,6 +18,7 @@
 #include "engine/Time.h"
 #include "engine/WallClock.h"
 
+#include <array>
 #include <exception>
 #include <filesystem>
 #include <functional>
@@ -215,8 +216,8 @@ private:
     void deactivateComponent(Component& c);
     void activateSceneRoots(Scene& scene);
     void runFirstFrames();
-    template <class Hook>
-    void runHook(Hook hook);
+    template <class Call>
+    void runHook(FrameHook hook, Call call);
     void resumeSequences(WaitKind kind);
     void resume(SequenceEntry& entry);
     SequenceEntry* findSequence(SequenceHandle handle) const;
@@ -256,8 +257,13 @@ private:
     std::unique_ptr<Scene> persistent_;
     std::unique_ptr<Scene> activeScene_;
 
-    std::vector<Component*> live_;
-    std::size_t liveHoles_ = 0;
+    // For each frame hook, the activated components that override it, in the order they were
+    // activated; a deactivated one leaves a hole until the end of the frame.
+    struct HookList {
+        std::vector<Component*> items;
+        std::size_t holes = 0;
+    };
+    std::array<HookList, frameHookCount> hookLists_;
     std::vector<Ref<Component>> pendingFirst_;
     // Running sequences in the order they started (the order they resume in), and the table
     // their handles point into: slot 0 stays empty, ended sequences' slots are reused.

@@ -147,5 +147,98 @@ TEST(Frame, QuitRunsThePauseHooksThenSaves) {
     EXPECT_EQ(w.prefs().pendingChanges(), 0u) << "what the hooks wrote was saved";
 }
 
+// Components that each take some of the frame hooks, as the game's do; each notes "<object>.<hook>".
+class Noting : public engine::Component {
+protected:
+    void write(const char* hook) { note(object().name + "." + hook); }
+};
+class FrameOnly : public Noting {
+public:
+    void onFrame() override { write("frame"); }
+};
+// Takes its hooks out of the public view; they must still run.
+class HiddenHooks : public Noting {
+    void onPhysicsStep() override { write("physicsStep"); }
+    void onAfterFrame() override { write("afterFrame"); }
+};
+// Overrides nothing itself: the frame hook comes from its base.
+class InheritedFrame : public FrameOnly {};
+// Only hears about the application going away and triggers.
+class PauseOnly : public Noting {
+public:
+    void onApplicationPause(bool) override { write("pause"); }
+    void onTriggerEnter(engine::Volume&) override { write("enter"); }
+};
+
+TEST(FrameHooks, AreTakenFromWhatTheTypeOverrides) {
+    using engine::Component;
+    using engine::FrameHook;
+    const auto bits = [](std::initializer_list<FrameHook> hooks) {
+        engine::FrameHookSet set = 0;
+        for (FrameHook h : hooks) set |= engine::frameHookBit(h);
+        return set;
+    };
+    struct Case {
+        const char* type;
+        engine::FrameHookSet found, expected;
+    };
+    const Case cases[] = {
+        {"a bare component", Component::frameHooksOf<Component>(), 0},
+        {"a frame hook", Component::frameHooksOf<FrameOnly>(), bits({FrameHook::Frame})},
+        {"hooks declared private", Component::frameHooksOf<HiddenHooks>(),
+         bits({FrameHook::PhysicsStep, FrameHook::AfterFrame})},
+        {"a hook inherited from a base", Component::frameHooksOf<InheritedFrame>(), bits({FrameHook::Frame})},
+        {"pause and a trigger hook", Component::frameHooksOf<PauseOnly>(),
+         bits({FrameHook::ApplicationPause})},
+        {"the probe, every hook", Component::frameHooksOf<Probe>(), engine::allFrameHooks},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.found, c.expected) << c.type;
+}
+
+// However a component came to be (added in code, named in content, copied, or handed over made),
+// it gets the hooks its type overrides, in the order the components were activated.
+TEST(FrameHooks, RunOnEveryComponentThatHasThemInActivationOrder) {
+    EngineWorld w;
+    engine::World& world = w.world();
+    world.registry().add<HiddenHooks>("HiddenHooks");
+    world.registry().add<FrameOnly>("FrameOnly");
+    ASSERT_TRUE(world.openSceneFromText(R"({"objects": [
+        {"name": "Loaded", "components": [{"type": "HiddenHooks"}, {"type": "FrameOnly"}]}
+    ]})"));
+    engine::SceneObject& a = world.createObject("A");
+    a.addComponent<FrameOnly>();
+    world.createObject("Quiet").addComponent<PauseOnly>();
+    world.createObject("B").addComponent<InheritedFrame>();
+    world.createObject("Handed").addComponent(std::make_unique<HiddenHooks>());
+    world.instantiate(w.find("/Loaded")).name = "Copy";
+    w.frames(1);
+
+    // A leaves and comes back: it now runs after everyone activated before it returned.
+    a.setActive(false);
+    a.setActive(true);
+    journal().clear();
+    world.frame(0.02f);
+    EXPECT_EQ(journal(), (Lines{
+                             "Loaded.physicsStep",
+                             "Handed.physicsStep",
+                             "Copy.physicsStep",
+                             "Loaded.frame",
+                             "B.frame",
+                             "Copy.frame",
+                             "A.frame",
+                             "Loaded.afterFrame",
+                             "Handed.afterFrame",
+                             "Copy.afterFrame",
+                         }));
+
+    journal().clear();
+    world.destroy(w.find("/Loaded"));
+    world.frame(0.02f);
+    world.quit();
+    EXPECT_EQ(journal(), (Lines{"Handed.physicsStep", "Copy.physicsStep", "B.frame", "Copy.frame", "A.frame",
+                                "Handed.afterFrame", "Copy.afterFrame", "Quiet.pause"}))
+        << "a destroyed component leaves every hook it had";
+}
+
 } // namespace
 } // namespace farmstead::enginetest
