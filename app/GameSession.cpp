@@ -92,7 +92,10 @@ std::unique_ptr<GameSession> GameSession::start(const Options& options, const Wi
     s.world_ = makeGameWorld(std::move(services), options.contentDir);
     engine::World& world = *s.world_;
 
-    if (!world.validateContent()) { // the world has said what is wrong, once
+    // With a window the first scene is checked as it opens and the rest of the content right
+    // after the first frame is on screen, before any input reaches the game, so a player looks
+    // at the loading screen instead of a blank desktop while it is read.
+    if (options.headless && !world.validateContent()) { // the world has said what is wrong, once
         status = 2;
         return nullptr;
     }
@@ -114,7 +117,8 @@ std::unique_ptr<GameSession> GameSession::start(const Options& options, const Wi
         (s.window_ ? s.window_->onPollInput : s.headless_.onPollInput) =
             [&autoplay = s.autoplay_](engine::World& w) { autoplay.drive(w); };
     if (!world.openScene(buildList().front())) {
-        s.err("farmstead: " + world.contentError());
+        // Content found at fault has been named by the world already.
+        if (options.headless || world.contentError().empty()) s.err("farmstead: " + world.contentError());
         status = 2;
         return nullptr;
     }
@@ -125,6 +129,11 @@ std::unique_ptr<GameSession> GameSession::start(const Options& options, const Wi
 
 bool GameSession::afterFrame() {
     engine::World& world = *world_;
+    if (window_ && !firstLookDone_) {
+        firstLookDone_ = true;
+        firstLookFailed_ = !world.validateContent();
+        if (firstLookFailed_) return true;
+    }
     if (world.activeScene().name() != lastScene_) {
         lastScene_ = world.activeScene().name();
         out("farmstead: " + twoDecimals(world.time().gameSeconds) + " s: scene \"" + lastScene_ + "\" shown");
@@ -142,7 +151,8 @@ int GameSession::play() {
 int GameSession::finish(int playStatus) {
     engine::World& world = *world_;
     if (!world.contentError().empty()) {
-        err("farmstead: " + world.contentError());
+        // What the first look at the content found, the world has already said.
+        if (!firstLookFailed_) err("farmstead: " + world.contentError());
         return 2;
     }
     if (engine::SceneObject* gm = world.findByTag("GameManager"))

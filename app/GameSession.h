@@ -59,6 +59,8 @@ private:
     Autoplay autoplay_;
     std::string lastScene_;
     std::string notKept_;
+    bool firstLookDone_ = false; // a window run's whole content check, after its first frame
+    bool firstLookFailed_ = false;
 };
 
 } // namespace farmstead

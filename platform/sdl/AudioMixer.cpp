@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace platform {
 
@@ -17,14 +18,54 @@ AudioMixer::AudioMixer(const Catalogue& catalogue, int sampleRate)
     : catalogue_(&catalogue), synth_(catalogue, sampleRate) {
 }
 
-void AudioMixer::prepareKnownClips() {
-    for (const auto& [name, recipe] : catalogue_->sounds()) sound(name);
-}
-
 std::shared_ptr<const std::vector<float>> AudioMixer::sound(const std::string& clipName) {
     auto& slot = sounds_[clipName];
-    if (!slot) slot = std::make_shared<const std::vector<float>>(synth_.synthesize(clipName));
+    if (slot) return slot;
+    // A sound already begun is finished rather than started again.
+    const auto begun =
+        std::find_if(making_.begin(), making_.end(), [&](const Making& m) { return m.name == clipName; });
+    if (begun != making_.end()) {
+        begun->job.advance(SIZE_MAX);
+        slot = std::make_shared<const std::vector<float>>(begun->job.take());
+        making_.erase(begun);
+    } else {
+        slot = std::make_shared<const std::vector<float>>(synth_.synthesize(clipName));
+    }
     return slot;
+}
+
+void AudioMixer::makeFirst(const std::string& clipName) {
+    const auto begun =
+        std::find_if(making_.begin(), making_.end(), [&](const Making& m) { return m.name == clipName; });
+    if (begun == making_.begin() && begun != making_.end()) return;
+    if (begun != making_.end()) {
+        Making m = std::move(*begun);
+        making_.erase(begun);
+        making_.insert(making_.begin(), std::move(m));
+    } else {
+        making_.insert(making_.begin(), Making{clipName, synth_.start(clipName)});
+    }
+}
+
+void AudioMixer::makeSome() {
+    if (pieceBudget_ == 0) return;
+    if (!queuedKnown_) {
+        queuedKnown_ = true;
+        for (const auto& [name, recipe] : catalogue_->sounds()) {
+            const bool queued =
+                std::any_of(making_.begin(), making_.end(), [&](const Making& m) { return m.name == name; });
+            if (!sounds_.count(name) && !queued) making_.push_back(Making{name, synth_.start(name)});
+        }
+    }
+    std::size_t budget = pieceBudget_;
+    while (!making_.empty() && budget > 0) {
+        Making& m = making_.front();
+        const std::size_t left = m.job.stepsLeft();
+        if (!m.job.advance(budget)) return;
+        sounds_[m.name] = std::make_shared<const std::vector<float>>(m.job.take());
+        making_.erase(making_.begin());
+        budget = budget > left ? budget - left : 0;
+    }
 }
 
 AudioMixer::Voice* AudioMixer::ownVoice(const AudioPlayer* owner) {
@@ -71,7 +112,13 @@ void AudioMixer::start(const PlayRecord& record, const AudioPlayer* owner, bool 
     // A loop outranks every effect: it takes the quietest one's place, or sounds beyond the cap
     // when only loops are left.
     if (!makeRoom(loop ? 2.0f : v.volume) && !loop) return;
-    v.samples = sound(record.clip->name);
+    const std::string& name = record.clip->name;
+    if (loop && pieceBudget_ > 0 && !sounds_.count(name)) {
+        v.waitingFor = name;
+        makeFirst(name);
+    } else {
+        v.samples = sound(name);
+    }
     v.rate = std::isfinite(record.pitch) ? std::clamp(record.pitch, 0.1f, 4.0f) : 1.0f;
     v.loop = loop;
     v.owner = owner;
@@ -80,6 +127,14 @@ void AudioMixer::start(const PlayRecord& record, const AudioPlayer* owner, bool 
 }
 
 void AudioMixer::update(World& world) {
+    for (Voice& v : voices_) {
+        if (v.waitingFor.empty()) continue;
+        if (auto it = sounds_.find(v.waitingFor); it != sounds_.end()) {
+            v.samples = it->second;
+            v.position = 0.0;
+            v.waitingFor.clear();
+        }
+    }
     for (auto& [ptr, t] : tracked_) t.live = false;
     const double now = world.time().realSeconds;
     world.forEachLiveObject([&](SceneObject& object) {
@@ -155,8 +210,9 @@ void AudioMixer::mix(float* out, int frames) {
     }
     voices_.erase(std::remove_if(voices_.begin(), voices_.end(),
                                  [](const Voice& v) {
-                                     return !v.loop && (!v.samples ||
-                                                        v.position >= static_cast<double>(v.samples->size()));
+                                     return !v.loop && v.waitingFor.empty() &&
+                                            (!v.samples ||
+                                             v.position >= static_cast<double>(v.samples->size()));
                                  }),
                   voices_.end());
     limit(out, frames);

@@ -1,7 +1,9 @@
 // Turns what the audio players were asked to do into voices and mixes them. Each frame
 // `update` reads every player's new play records and its looping state; the audio device
-// calls `mix` for the next samples. The device wraps both in its lock. Every play is a voice of
-// its own, so a run of harvests overlaps instead of each cutting the last short; the voices are
+// calls `mix` for the next samples. The device wraps both in its lock. Sounds are made when
+// first played; with a budget for pieces, a loop (the music) waits silently while its sound is
+// made a piece each frame by `makeSome`, which then goes on to the catalogue's other sounds. Every play is a
+// voice of its own, so a run of harvests overlaps instead of each cutting the last short; the voices are
 // capped and the mix goes through a limiter, so a burst gets no louder than the device takes.
 #pragma once
 
@@ -32,8 +34,15 @@ class AudioMixer {
 public:
     explicit AudioMixer(const Catalogue& catalogue, int sampleRate = 48000);
 
-    // Makes every sound of the catalogue in advance (the device has not started yet).
-    void prepareKnownClips();
+    // Sample steps (see SoundSynth::Job) a call of `makeSome` may spend; 0, as it starts, makes
+    // every sound whole the first time it is played.
+    void setPieceBudget(std::size_t steps) { pieceBudget_ = steps; }
+    // The next piece of the sounds still to be made: a waiting loop's first, then every sound
+    // of the catalogue, so effects are ready before they are first played (one played before
+    // has the rest of its sound made at once). Touches no voice: the device may mix meanwhile.
+    void makeSome();
+    // True when nothing is left to make.
+    bool allMade() const { return making_.empty() && queuedKnown_; }
     void update(World& world);
     // Adds the next `frames` stereo frames (interleaved left, right) into `out`, which the
     // caller has cleared.
@@ -68,6 +77,8 @@ public:
         // effect the player has moved on from (or a one-shot) has none and plays to its end.
         const AudioPlayer* owner = nullptr;
         std::uint64_t serial = 0; // the order voices started in
+        // A loop whose sound is still being made: silent until `update` finds it ready.
+        std::string waitingFor;
     };
     const std::vector<Voice>& voices() const { return voices_; }
     // The gain the limiter applies now (1 while the mix is below the ceiling).
@@ -81,6 +92,7 @@ private:
     };
 
     void start(const PlayRecord& record, const AudioPlayer* owner, bool loop);
+    void makeFirst(const std::string& clipName);
     Voice* ownVoice(const AudioPlayer* owner);
     void stopOwnVoice(const AudioPlayer* owner);
     bool makeRoom(float volume);
@@ -89,6 +101,13 @@ private:
     const Catalogue* catalogue_;
     SoundSynth synth_;
     std::map<std::string, std::shared_ptr<const std::vector<float>>> sounds_;
+    struct Making {
+        std::string name;
+        SoundSynth::Job job;
+    };
+    std::vector<Making> making_; // the first is made first
+    std::size_t pieceBudget_ = 0;
+    bool queuedKnown_ = false;
     std::map<const AudioPlayer*, Tracked> tracked_;
     std::vector<Voice> voices_;
     std::uint64_t serial_ = 0;

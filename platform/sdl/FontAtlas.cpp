@@ -1,5 +1,5 @@
-// Bakes the glyphs the game's texts use (ASCII, Latin-1 and a few signs) with stb_truetype's
-// signed distance fields, packed on shelves into one texture.
+// The glyphs the game's texts use (ASCII, Latin-1 and a few signs), as stb_truetype's signed
+// distance fields packed on shelves into one texture; each field is drawn when first needed.
 #include "platform/sdl/FontAtlas.h"
 
 #include <stb_truetype.h>
@@ -62,65 +62,72 @@ std::unique_ptr<FontAtlas> FontAtlas::load(const std::string& path, std::string&
     atlas->lineHeight_ = static_cast<float>(ascent - descent + gap) * emPerUnit;
     atlas->fieldRange_ = static_cast<float>(kPadding) / kBakeSize;
 
-    struct Baked {
+    // Every glyph's box is known without drawing it (the box stb draws the field in), so the
+    // atlas is laid out whole now and filled in later.
+    struct Placed {
         char32_t c;
         Glyph glyph;
-        unsigned char* bitmap = nullptr;
-        int w = 0, h = 0, x = 0, y = 0;
     };
-    std::vector<Baked> baked;
+    std::vector<Placed> placed;
     for (char32_t c : codePoints()) {
         const int index = stbtt_FindGlyphIndex(&impl.info, static_cast<int>(c));
         if (index == 0 && c != U' ') continue;
-        Baked b{c, {}, nullptr, 0, 0, 0, 0};
+        Placed p{c, {}};
         int advance = 0, bearing = 0;
         stbtt_GetGlyphHMetrics(&impl.info, index, &advance, &bearing);
-        b.glyph.index = index;
-        b.glyph.advance = static_cast<float>(advance) * emPerUnit;
-        int xoff = 0, yoff = 0;
-        b.bitmap = stbtt_GetGlyphSDF(&impl.info, impl.scale, index, kPadding, 128,
-                                     128.0f / static_cast<float>(kPadding), &b.w, &b.h, &xoff, &yoff);
-        if (b.bitmap) {
+        p.glyph.index = index;
+        p.glyph.advance = static_cast<float>(advance) * emPerUnit;
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        stbtt_GetGlyphBitmapBoxSubpixel(&impl.info, index, impl.scale, impl.scale, 0.0f, 0.0f, &x0, &y0, &x1,
+                                        &y1);
+        if (x0 != x1 && y0 != y1) {
+            x0 -= kPadding;
+            y0 -= kPadding;
+            x1 += kPadding;
+            y1 += kPadding;
+            p.glyph.w = x1 - x0;
+            p.glyph.h = y1 - y0;
+            p.glyph.pending = true;
             // stb's offsets point down from the baseline to the bitmap's top row.
-            b.glyph.offset = vec2(static_cast<float>(xoff), -static_cast<float>(yoff + b.h)) / kBakeSize;
-            b.glyph.size = vec2(static_cast<float>(b.w), static_cast<float>(b.h)) / kBakeSize;
+            p.glyph.offset = vec2(static_cast<float>(x0), -static_cast<float>(y0 + p.glyph.h)) / kBakeSize;
+            p.glyph.size = vec2(static_cast<float>(p.glyph.w), static_cast<float>(p.glyph.h)) / kBakeSize;
         }
-        baked.push_back(b);
+        placed.push_back(p);
     }
     // Shelves, tallest glyphs first.
-    std::vector<Baked*> order;
-    for (Baked& b : baked) order.push_back(&b);
-    std::stable_sort(order.begin(), order.end(), [](const Baked* a, const Baked* b) { return a->h > b->h; });
+    std::vector<Placed*> order;
+    for (Placed& p : placed) order.push_back(&p);
+    std::stable_sort(order.begin(), order.end(),
+                     [](const Placed* a, const Placed* b) { return a->glyph.h > b->glyph.h; });
     int x = 0, y = 0, shelf = 0;
-    for (Baked* b : order) {
-        if (!b->bitmap) continue;
-        if (x + b->w > kAtlasWidth) {
+    for (Placed* p : order) {
+        if (!p->glyph.pending) continue;
+        if (x + p->glyph.w > kAtlasWidth) {
             x = 0;
             y += shelf + 1;
             shelf = 0;
         }
-        b->x = x;
-        b->y = y;
-        x += b->w + 1;
-        shelf = std::max(shelf, b->h);
+        p->glyph.x = x;
+        p->glyph.y = y;
+        x += p->glyph.w + 1;
+        shelf = std::max(shelf, p->glyph.h);
     }
     int height = 1;
     while (height < y + shelf) height *= 2;
     atlas->width_ = kAtlasWidth;
     atlas->height_ = height;
     atlas->pixels_.assign(static_cast<std::size_t>(kAtlasWidth * height), 0);
-    for (Baked& b : baked) {
-        if (b.bitmap) {
-            for (int row = 0; row < b.h; ++row)
-                std::copy_n(b.bitmap + row * b.w, b.w,
-                            atlas->pixels_.begin() + (b.y + row) * kAtlasWidth + b.x);
-            stbtt_FreeSDF(b.bitmap, nullptr);
-            const vec2 texel(1.0f / static_cast<float>(kAtlasWidth), 1.0f / static_cast<float>(height));
-            b.glyph.uvMin = vec2(static_cast<float>(b.x), static_cast<float>(b.y)) * texel;
-            b.glyph.uvMax = vec2(static_cast<float>(b.x + b.w), static_cast<float>(b.y + b.h)) * texel;
+    const vec2 texel(1.0f / static_cast<float>(kAtlasWidth), 1.0f / static_cast<float>(height));
+    for (Placed& p : placed) {
+        Glyph& g = p.glyph;
+        if (g.pending) {
+            g.uvMin = vec2(static_cast<float>(g.x), static_cast<float>(g.y)) * texel;
+            g.uvMax = vec2(static_cast<float>(g.x + g.w), static_cast<float>(g.y + g.h)) * texel;
         }
-        atlas->glyphs_[b.c] = b.glyph;
+        atlas->glyphs_[p.c] = g;
     }
+    // A sign listed twice keeps its last place.
+    for (const auto& [c, g] : atlas->glyphs_) atlas->toBake_ += g.pending ? 1 : 0;
     return atlas;
 }
 
@@ -149,7 +156,45 @@ char32_t FontAtlas::nextCodePoint(std::string_view s, std::size_t& i) {
     return cp;
 }
 
-const FontAtlas::Glyph* FontAtlas::glyph(char32_t c) const {
+void FontAtlas::bake(Glyph& g) const {
+    if (!g.pending) return;
+    g.pending = false;
+    --toBake_;
+    int w = 0, h = 0, xoff = 0, yoff = 0;
+    unsigned char* bitmap = stbtt_GetGlyphSDF(&impl_->info, impl_->scale, g.index, kPadding, 128,
+                                              128.0f / static_cast<float>(kPadding), &w, &h, &xoff, &yoff);
+    if (!bitmap) return;
+    // The field is the size its place was laid out for; were stb ever to differ, it is cut to
+    // its place rather than spill into a neighbour's.
+    const int rows = std::min(h, g.h), columns = std::min(w, g.w);
+    for (int row = 0; row < rows; ++row)
+        std::copy_n(bitmap + row * w, columns, pixels_.begin() + (g.y + row) * width_ + g.x);
+    stbtt_FreeSDF(bitmap, nullptr);
+    if (changedEnd_ <= changedFirst_) {
+        changedFirst_ = g.y;
+        changedEnd_ = g.y + rows;
+    } else {
+        changedFirst_ = std::min(changedFirst_, g.y);
+        changedEnd_ = std::max(changedEnd_, g.y + rows);
+    }
+}
+
+std::pair<int, int> FontAtlas::takeChangedRows() const {
+    const std::pair<int, int> rows{changedFirst_, changedEnd_};
+    changedFirst_ = changedEnd_ = 0;
+    return rows;
+}
+
+bool FontAtlas::bakeAhead(int count) const {
+    for (auto it = glyphs_.begin(); it != glyphs_.end() && count > 0 && toBake_ > 0; ++it) {
+        if (!it->second.pending) continue;
+        bake(it->second);
+        --count;
+    }
+    return toBake_ > 0;
+}
+
+FontAtlas::Glyph* FontAtlas::glyph(char32_t c) const {
     if (auto it = glyphs_.find(c); it != glyphs_.end()) return &it->second;
     if (auto it = glyphs_.find(U'?'); it != glyphs_.end()) return &it->second;
     return nullptr;
@@ -178,10 +223,11 @@ void FontAtlas::layoutLine(std::string_view line, float size, vec2 origin,
     float pen = 0.0f;
     const Glyph* previous = nullptr;
     for (std::size_t i = 0; i < line.size();) {
-        const Glyph* g = glyph(nextCodePoint(line, i));
+        Glyph* g = glyph(nextCodePoint(line, i));
         if (!g) continue;
         if (previous) pen += kerning(*previous, *g);
         if (g->size.x > 0) {
+            if (g->pending) bake(*g);
             const vec2 min = origin + (vec2(pen, 0) + g->offset) * size;
             out.push_back({min, min + g->size * size, g->uvMin, g->uvMax});
         }

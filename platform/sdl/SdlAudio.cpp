@@ -62,20 +62,23 @@ bool SdlAudio::open(Log& log) {
     want.callback = &SdlAudio::callback;
     want.userdata = this;
     SDL_AudioSpec got{};
-    // Sounds are made before the device starts asking for them.
-    mixer_.prepareKnownClips();
     device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &got, 0);
     if (device_ == 0) {
         log.info(std::string("no audio device (") + SDL_GetError() + "): the game runs silent");
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
+    // Sounds are made a piece each frame from here on, so none holds up a frame, and none at
+    // all without a device.
+    mixer_.setPieceBudget(kPieceSteps);
     SDL_PauseAudioDevice(device_, 0);
     return true;
 }
 
 void SdlAudio::update(World& world) {
     if (!device_) return;
+    // Outside the lock: the device keeps mixing while sounds are made.
+    mixer_.makeSome();
     SDL_LockAudioDevice(device_);
     mixer_.update(world);
     SDL_UnlockAudioDevice(device_);

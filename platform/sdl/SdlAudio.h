@@ -31,6 +31,10 @@ public:
     // The game went to the background or came back.
     void setPaused(bool paused);
 
+    // Sample steps of sound made each frame: two or three milliseconds' work on a desktop, so
+    // the music (some 16 million steps) starts within two seconds of the window opening.
+    static constexpr std::size_t kPieceSteps = 150000;
+
 private:
     static void callback(void* self, std::uint8_t* stream, int bytes);
 

@@ -21,6 +21,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 #include <sstream>
 
 namespace platform {
@@ -32,6 +33,8 @@ namespace {
 constexpr double kFrameSeconds = 1.0 / 60.0;
 // Frames that take this long on average need no sleep to hold 60 a second.
 constexpr double kBusySeconds = 0.015;
+// A glyph's field takes about a millisecond on a desktop.
+constexpr int kGlyphsAheadPerFrame = 2;
 
 double nowSeconds() {
     return static_cast<double>(SDL_GetPerformanceCounter()) /
@@ -332,8 +335,8 @@ void SdlPlatform::pollInput(World& world) {
 
 void SdlPlatform::draw(World& world) {
     const double start = nowSeconds();
-    if (audio_) audio_->update(world);
     if (minimised_) {
+        if (audio_) audio_->update(world);
         pauseDelivered_ = true;
         return;
     }
@@ -361,11 +364,19 @@ void SdlPlatform::draw(World& world) {
     if (rendered) calls += ui_->draw(uiList_, vec2(static_cast<float>(w), static_cast<float>(h)));
     if (world.time().frames % 120 == 0) plays_.prune();
 
+    std::optional<Screenshot> shot;
     if (screenshotDue_ && elapsed_ + 1e-9 >= settings_.screenshotAfter) {
         screenshotDue_ = false;
-        if (Screenshot::write(settings_.screenshotFile, w, h, screenshotError_)) screenshotTaken_ = true;
+        shot = Screenshot::capture(w, h);
     }
     if (rendered) SDL_GL_SwapWindow(window_);
+    // What can wait until the frame is on screen: the picture's file, the sounds played this
+    // frame (and the next piece of those still being made).
+    if (shot && shot->save(settings_.screenshotFile, screenshotError_)) screenshotTaken_ = true;
+    if (audio_) audio_->update(world);
+    // Glyphs no text has needed yet are drawn a couple a frame, once this frame is on screen, so
+    // a scene full of new text later does not stall on them all at once.
+    if (!screenshotTaken_) font_->bakeAhead(kGlyphsAheadPerFrame);
     ++framesDrawn_;
     sample_.drawMs = (nowSeconds() - start) * 1000.0;
     sample_.drawCalls = calls;

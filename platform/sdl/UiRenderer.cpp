@@ -55,6 +55,8 @@ bool UiRenderer::init(const std::filesystem::path& shaderFolder, const FontAtlas
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font.width(), font.height(), 0, GL_RED, GL_UNSIGNED_BYTE,
                  font.pixels().data());
+    atlas_ = &font;
+    font.takeChangedRows();
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -86,6 +88,13 @@ int UiRenderer::draw(const UiDrawList& list, vec2 screen) {
     glUniform2f(screen_, screen.x, screen.y);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, fontTexture_);
+    if (const auto [first, end] = atlas_->takeChangedRows(); end > first) {
+        const int width = atlas_->width();
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, first, width, end - first, GL_RED, GL_UNSIGNED_BYTE,
+                        atlas_->pixels().data() +
+                            static_cast<std::size_t>(first) * static_cast<std::size_t>(width));
+    }
     glUniform1i(font_, 0);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, recipeTexture_);

@@ -23,11 +23,13 @@ public:
     // Needs a current GL context; uploads the font atlas and the sprite recipes.
     bool init(const std::filesystem::path& shaderFolder, const FontAtlas& font, const Catalogue& catalogue,
               std::string& error);
-    // Returns the number of draw calls made.
+    // Returns the number of draw calls made. Glyphs the font has drawn since reach the texture
+    // first.
     int draw(const UiDrawList& list, engine::vec2 screen);
 
 private:
     GlProgram program_;
+    const FontAtlas* atlas_ = nullptr;
     unsigned vao_ = 0, cornerBuffer_ = 0, instanceBuffer_ = 0, fontTexture_ = 0, recipeTexture_ = 0;
     int screen_ = -1, font_ = -1, recipes_ = -1;
 };

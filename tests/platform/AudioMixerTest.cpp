@@ -283,5 +283,45 @@ TEST_F(Mixing, APausedMixerHoldsEveryVoiceWhereItIs) {
     EXPECT_GT(loudness(), 0.0f);
 }
 
+// The device's mixer makes sounds a piece per frame: the music waits silently and then starts
+// from its beginning, an effect never waits (what is left of it is made at once), and once the
+// music is done the rest of the catalogue is made ahead of its first play.
+TEST_F(Mixing, WithABudgetTheMusicWaitsForItsSoundAndEffectsDoNot) {
+    const std::size_t budget = 50000;
+    mixer.setPieceBudget(budget);
+    AudioPlayer& music = w.get<AudioPlayer>("/Music");
+    music.play();
+    mixer.update(w.world());
+    ASSERT_EQ(mixer.voiceCount(), 1u);
+    EXPECT_FALSE(mixer.voices()[0].waitingFor.empty());
+    EXPECT_EQ(loudness(), 0.0f) << "silent while its sound is being made";
+
+    mixer.makeSome(); // a piece of the music; the effects are queued behind it
+    playEffect("money", 0.5f, 1.0f);
+    mixer.update(w.world());
+    EXPECT_GT(loudness(), 0.0f) << "an effect sounds the frame it is played";
+    EXPECT_EQ(*mixer.sound("money"), mixer.synth().synthesize("money"));
+
+    // The music's sound at this rate, in pieces of the budget.
+    const std::size_t musicSteps =
+        platform::SoundSynth(testing::shippedCatalogue(), kRate).start("music").stepsLeft();
+    int frames = 0;
+    while (!mixer.voices().empty() && !mixer.voices().front().waitingFor.empty() && frames < 1000) {
+        mixer.makeSome();
+        mixer.update(w.world());
+        ++frames;
+    }
+    EXPECT_LE(frames, static_cast<int>(musicSteps / budget) + 2) << "the music comes first";
+    ASSERT_FALSE(mixer.voices().empty());
+    const AudioMixer::Voice& voice = mixer.voices().front();
+    ASSERT_TRUE(voice.samples);
+    EXPECT_EQ(*voice.samples, mixer.synth().synthesize("music"));
+    EXPECT_EQ(voice.position, 0.0) << "from its beginning";
+    EXPECT_GT(loudness(), 0.0f);
+
+    for (int i = 0; i < 1000 && !mixer.allMade(); ++i) mixer.makeSome();
+    EXPECT_TRUE(mixer.allMade()) << "the rest of the catalogue follows";
+}
+
 } // namespace
 } // namespace farmstead

@@ -1,6 +1,7 @@
-// Every sound of the catalogue is made at start: audible, finite, of the length its recipe
-// gives; a looping sound runs into its start without a click; a clip the catalogue has no
-// sound for still sounds, the same way every run; and a recipe's parts land where it says.
+// Every sound of the catalogue is audible, finite, of the length its recipe gives; a looping
+// sound runs into its start without a click; a clip the catalogue has no sound for still
+// sounds, the same way every run; a recipe's parts land where it says; and a sound made a
+// piece at a time is the sound made whole.
 #include "platform/sdl/SoundSynth.h"
 
 #include "platform/ShippedCatalogue.h"
@@ -98,6 +99,33 @@ TEST(SoundSynth, ARecipesPartsSoundWhereItPlacesThem) {
         << "quiet between the wrapped tail and the first tick";
     EXPECT_GT(levelOf(ticks, 0, rate / 10).rms, 0.0) << "the second tick runs past the end into the start";
     EXPECT_GT(levelOf(ticks, rate * 3 / 10, rate * 6 / 10).rms, 0.01);
+}
+
+// Pieces cut anywhere: inside a sample's partials, at a part's end, one sample at a time. A job
+// that lost a tone's phase, a noise's filter or its generator between pieces would click.
+TEST(SoundSynth, ASoundMadeInPiecesIsTheSoundMadeWhole) {
+    const Catalogue& catalogue = testing::shippedCatalogue();
+    const int rate = 8000;
+    const SoundSynth synth(catalogue, rate);
+    for (const std::size_t budget : {std::size_t{1}, std::size_t{7}, std::size_t{1000}, std::size_t{65536}}) {
+        for (const auto& [name, recipe] : catalogue.sounds()) {
+            if (budget == 1 && recipe.length > 0.3) continue; // a long sound one step a call is only slow
+            SoundSynth::Job job = synth.start(name);
+            const std::size_t steps = job.stepsLeft();
+            std::size_t calls = 0;
+            std::size_t left = steps;
+            while (!job.advance(budget)) {
+                ASSERT_LT(job.stepsLeft(), left) << name << ": every piece gets somewhere";
+                left = job.stepsLeft();
+                ++calls;
+            }
+            EXPECT_TRUE(job.done());
+            EXPECT_EQ(job.stepsLeft(), 0u);
+            // A piece may stop short of its budget at a part's end or inside a sample, never far.
+            EXPECT_LE(calls, 2 * steps / budget + recipe.parts.size()) << name << " uses its budget";
+            EXPECT_EQ(job.take(), synth.synthesize(name)) << name << " in pieces of " << budget;
+        }
+    }
 }
 
 } // namespace

@@ -17,6 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace farmstead {
 namespace {
 
@@ -212,6 +215,63 @@ TEST(FontAtlas, AMissingFontIsNamedAndBadTextReadsAsQuestionMarks) {
     std::u32string read;
     while (i < text.size()) read.push_back(platform::FontAtlas::nextCodePoint(text, i));
     EXPECT_EQ(read, U"a\u00E9??");
+}
+
+// The atlas opens blank and draws each glyph's field the first time text uses it, in the place
+// laid out for it from the start: a line looks the same whether its glyphs were drawn for it or
+// ahead of it, and the rows drawn into are handed on once for the texture to follow.
+TEST(FontAtlas, DrawsEachGlyphWhereItBelongsWhenTextFirstUsesIt) {
+    std::string error;
+    auto onUse = platform::FontAtlas::load(FARMSTEAD_TEST_FONT, error);
+    auto ahead = platform::FontAtlas::load(FARMSTEAD_TEST_FONT, error);
+    ASSERT_TRUE(onUse && ahead) << error;
+    const std::size_t all = onUse->glyphsToBake();
+    EXPECT_GT(all, 150u);
+    EXPECT_EQ(*std::max_element(onUse->pixels().begin(), onUse->pixels().end()), 0) << "nothing drawn yet";
+    EXPECT_EQ(onUse->takeChangedRows().second, onUse->takeChangedRows().first);
+
+    const std::string line = "Farm 12 \u20AC";
+    std::vector<platform::GlyphQuad> first, again;
+    onUse->layoutLine(line, 40.0f, {0, 0}, first);
+    EXPECT_EQ(onUse->glyphsToBake(), all - 7) << "F a r m 1 2 and the euro sign; a space has no field";
+    const auto [top, bottom] = onUse->takeChangedRows();
+    EXPECT_EQ(onUse->takeChangedRows().second, onUse->takeChangedRows().first) << "handed on once";
+    onUse->layoutLine(line, 40.0f, {0, 0}, again);
+    EXPECT_EQ(onUse->glyphsToBake(), all - 7) << "a glyph is drawn once";
+
+    while (ahead->bakeAhead(16)) {
+    }
+    EXPECT_EQ(ahead->glyphsToBake(), 0u);
+    std::vector<platform::GlyphQuad> drawnAhead;
+    ahead->layoutLine(line, 40.0f, {0, 0}, drawnAhead);
+
+    ASSERT_EQ(first.size(), 7u);
+    ASSERT_EQ(drawnAhead.size(), first.size());
+    const int width = onUse->width(), height = onUse->height();
+    ASSERT_EQ(ahead->width(), width);
+    ASSERT_EQ(ahead->height(), height);
+    for (std::size_t q = 0; q < first.size(); ++q) {
+        EXPECT_EQ(first[q].min, drawnAhead[q].min);
+        EXPECT_EQ(first[q].max, drawnAhead[q].max);
+        EXPECT_EQ(first[q].uvMin, drawnAhead[q].uvMin);
+        EXPECT_EQ(first[q].uvMax, drawnAhead[q].uvMax);
+        EXPECT_EQ(first[q].uvMin, again[q].uvMin);
+        const int x0 = static_cast<int>(std::lround(first[q].uvMin.x * static_cast<float>(width)));
+        const int y0 = static_cast<int>(std::lround(first[q].uvMin.y * static_cast<float>(height)));
+        const int x1 = static_cast<int>(std::lround(first[q].uvMax.x * static_cast<float>(width)));
+        const int y1 = static_cast<int>(std::lround(first[q].uvMax.y * static_cast<float>(height)));
+        EXPECT_GE(y0, top) << "glyph " << q << " lies in the rows handed on";
+        EXPECT_LE(y1, bottom) << "glyph " << q;
+        int inside = 0, differ = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const std::size_t i = static_cast<std::size_t>(y * width + x);
+                inside = std::max<int>(inside, onUse->pixels()[i]);
+                differ += onUse->pixels()[i] != ahead->pixels()[i];
+            }
+        EXPECT_GE(inside, 128) << "glyph " << q << " has its field, edge and all";
+        EXPECT_EQ(differ, 0) << "glyph " << q << " is the same drawn on use or ahead";
+    }
 }
 
 } // namespace
