@@ -106,6 +106,17 @@ bad-input)
     echo "this is not GLSL" >>"$out/shaders/ui.frag"
     expect_failure "ui.frag" env FARMSTEAD_SHADERS="$out/shaders" \
         xvfb-run -a "$game" --seconds 1 --data-dir "$out/data"
+    # A template the loading screen does not use, broken: the window still refuses the content, in
+    # one line, however late it looks at it.
+    cp -r "$(dirname "$0")"/../../content "$out/content"
+    echo "this is not JSON" >>"$out/content/templates/Fence.json"
+    expect_failure "Fence.json" xvfb-run -a "$game" --content "$out/content" --seconds 1 --data-dir "$out/data"
+    said=$(xvfb-run -a "$game" --content "$out/content" --seconds 1 --data-dir "$out/data" 2>&1) || true
+    if [ "$(grep -c "Fence.json" <<<"$said")" -ne 1 ]; then
+        echo "expected the broken template named once, got:" >&2
+        echo "$said" >&2
+        exit 1
+    fi
     ;;
 *)
     echo "usage: screenshots.sh pictures GAME CHECK OUT | bad-input GAME OUT | lookbook GAME SEED CHECK OUT" >&2
