@@ -145,12 +145,6 @@ bool SdlPlatform::start(std::string& error) {
     ui_ = std::make_unique<UiRenderer>();
     if (!ui_->init(shaders, *font_, catalogue_, error)) return false;
 
-    audio_ = std::make_unique<SdlAudio>(catalogue_);
-    audio_->open(world_.log());
-    haptics_ = std::make_unique<SdlHaptics>();
-    haptics_->open(world_.log());
-    world_.haptics().setBackend(haptics_.get());
-
     GLint samples = 0;
     glGetIntegerv(GL_SAMPLES, &samples);
     world_.log().info("window: OpenGL " + std::to_string(epoxy_gl_version() / 10) + "." +
@@ -159,6 +153,18 @@ bool SdlPlatform::start(std::string& error) {
     screenshotDue_ = !settings_.screenshotFile.empty();
     readDrawableSize(world_);
     return true;
+}
+
+// The sound card and the rumble wait until the first frame is on screen: opening them is a few
+// milliseconds the loading screen need not wait for, and nothing sounds or shakes before it.
+void SdlPlatform::openDevices() {
+    if (audio_) return;
+    audio_ = std::make_unique<SdlAudio>(catalogue_);
+    audio_->open(world_.log());
+    audio_->setPaused(minimised_);
+    haptics_ = std::make_unique<SdlHaptics>();
+    haptics_->open(world_.log());
+    world_.haptics().setBackend(haptics_.get());
 }
 
 bool SdlPlatform::createWindow(int samples) {
@@ -336,7 +342,8 @@ void SdlPlatform::pollInput(World& world) {
 void SdlPlatform::draw(World& world) {
     const double start = nowSeconds();
     if (minimised_) {
-        if (audio_) audio_->update(world);
+        openDevices();
+        audio_->update(world);
         pauseDelivered_ = true;
         return;
     }
@@ -370,10 +377,11 @@ void SdlPlatform::draw(World& world) {
         shot = Screenshot::capture(w, h);
     }
     if (rendered) SDL_GL_SwapWindow(window_);
-    // What can wait until the frame is on screen: the picture's file, the sounds played this
-    // frame (and the next piece of those still being made).
+    // What can wait until the frame is on screen: the picture's file, the devices, the sounds
+    // played this frame (and the next piece of those still being made).
     if (shot && shot->save(settings_.screenshotFile, screenshotError_)) screenshotTaken_ = true;
-    if (audio_) audio_->update(world);
+    openDevices();
+    audio_->update(world);
     // Glyphs no text has needed yet are drawn a couple a frame, once this frame is on screen, so
     // a scene full of new text later does not stall on them all at once.
     if (!screenshotTaken_) font_->bakeAhead(kGlyphsAheadPerFrame);

@@ -77,6 +77,7 @@ private:
     bool start(std::string& error);
     bool createWindow(int samples);
     void destroyWindow();
+    void openDevices();
     void handle(World& world, const SDL_Event& event);
     // The window's pixels now; the viewport, the interface's fit and the screenshot follow it.
     void readDrawableSize(World& world);
