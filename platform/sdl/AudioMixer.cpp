@@ -51,7 +51,9 @@ void AudioMixer::makeSome() {
     if (pieceBudget_ == 0) return;
     if (!queuedKnown_) {
         queuedKnown_ = true;
-        for (const auto& [name, recipe] : catalogue_->sounds()) {
+        for (const auto& entry : catalogue_->sounds()) {
+            // Named, not bound: the browser build's compiler cannot capture a structured binding.
+            const auto& name = entry.first;
             const bool queued =
                 std::any_of(making_.begin(), making_.end(), [&](const Making& m) { return m.name == name; });
             if (!sounds_.count(name) && !queued) making_.push_back(Making{name, synth_.start(name)});
