@@ -1,10 +1,12 @@
 // The autoplay walks straight at its goal at full deflection. A plot is reached when the
 // farmer walks into its trigger, so it aims at the plot's centre; a station is reached at
-// the centre of its trigger, where it stands still until its errand is done. The errands
-// read only the snapshot, so each can be tried on a farm written by hand.
+// the centre of its trigger, where it stands still until its errand is done; a water edge is
+// crossed by aiming just past its trigger, which makes the farmer jump on entering it. The
+// errands read only the snapshot, so each can be tried on a farm written by hand.
 #include "tools/Autoplay.h"
 
 #include "core/DataManager.h"
+#include "core/FarmButtonControl.h"
 #include "core/GameManager.h"
 #include "core/GameTypes.h"
 #include "economy/DailyRewardRedDotChecker.h"
@@ -26,10 +28,13 @@
 #include "missions/MissionControl.h"
 #include "player/Collected.h"
 #include "player/Player.h"
+#include "player/WaterOnOffControl.h"
+#include "presentation/MultipleTargetsCamera.h"
 #include "selling/MoneyZone.h"
 #include "selling/ProductOutArea.h"
 #include "selling/Warehouse.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -68,8 +73,10 @@ std::optional<Autoplay::Goal> Autoplay::SpendingPolicy::spend(const FarmSnapshot
     return std::nullopt;
 }
 
+// From the water, the notes are worth the way out once they are a stack's worth.
 std::optional<Autoplay::Goal> Autoplay::collectNotes(const FarmSnapshot& farm) {
     if (!farm.pile || farm.notes <= 0 || !farm.notesSettled) return std::nullopt;
+    if (farm.inWater && farm.notes < std::max(farm.capacity, 1)) return std::nullopt;
     return Goal{Errand::Collect, *farm.pile, true};
 }
 
@@ -250,6 +257,83 @@ std::optional<Autoplay::Purchase> Autoplay::buttonToPress(const FarmSnapshot& fa
     return std::nullopt;
 }
 
+namespace {
+
+// How far inside either end of an edge the farmer crosses it, so that its whole body meets
+// the trigger; and how far past the trigger it aims, so that it surely walks into it.
+constexpr float kInsideEdgeEnd = 0.5f;
+constexpr float kPastEdge = 0.6f;
+// A jump carries the farmer this far beyond the point where it started.
+constexpr float kJumpLength = 2.0f;
+
+vec3 flat(vec3 v) {
+    return vec3(v.x, 0, v.z);
+}
+
+// Where to cross an edge on the way from `from` to `to`: where the straight line between
+// them meets the shore, when it does, else level with `from`; within the edge's length.
+vec3 crossingOf(const Autoplay::FarmSnapshot::Edge& edge, vec3 from, vec3 to) {
+    const vec3 along(edge.intoWater.z, 0, -edge.intoWater.x);
+    const float a = glm::dot(flat(from - edge.centre), edge.intoWater);
+    const float b = glm::dot(flat(to - edge.centre), edge.intoWater);
+    vec3 meet = from;
+    if ((a < 0.0f) != (b < 0.0f) && std::abs(a - b) > 1e-4f) meet = from + (to - from) * (a / (a - b));
+    const float reach = std::max(edge.halfLength - kInsideEdgeEnd, 0.0f);
+    const float s = std::clamp(glm::dot(flat(meet - edge.centre), along), -reach, reach);
+    return flat(edge.centre) + along * s;
+}
+
+// The crossing with the shortest way from the farmer through an edge to `towards`, with the
+// water on `side` (+1 into the water, -1 out of it); edges to avoid only when no other is left.
+std::optional<Autoplay::Goal> crossTowards(const Autoplay::FarmSnapshot& farm, vec3 towards, float side,
+                                           Autoplay::Errand errand) {
+    for (const bool withAvoided : {false, true}) {
+        std::optional<Autoplay::Goal> best;
+        float bestWay = std::numeric_limits<float>::max();
+        for (const auto& edge : farm.edges) {
+            if (edge.avoid && !withAvoided) continue;
+            const vec3 at = crossingOf(edge, farm.farmer, towards);
+            const vec3 landing = at + edge.intoWater * (side * kJumpLength);
+            const float way = flatDistance(farm.farmer, at) + flatDistance(landing, towards);
+            if (way < bestWay) {
+                bestWay = way;
+                best = Autoplay::Goal{errand, at + edge.intoWater * (side * (edge.halfDepth + kPastEdge)),
+                                      false};
+            }
+        }
+        if (best) return best;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+bool Autoplay::inWaterGoal(const FarmSnapshot& farm, const Goal& goal) {
+    return farm.ripeInWater && goal.errand == Errand::Harvest;
+}
+
+std::optional<Autoplay::Goal> Autoplay::jumpIntoWater(const FarmSnapshot& farm, vec3 towards) {
+    if (farm.inWater) return std::nullopt;
+    return crossTowards(farm, towards, 1.0f, Errand::EnterWater);
+}
+
+std::optional<Autoplay::Goal> Autoplay::jumpOutOfWater(const FarmSnapshot& farm, vec3 towards) {
+    if (!farm.inWater) return std::nullopt;
+    return crossTowards(farm, towards, -1.0f, Errand::LeaveWater);
+}
+
+std::optional<Autoplay::Goal> Autoplay::acrossTheShore(const FarmSnapshot& farm, std::optional<Goal> wanted) {
+    if (!farm.ripeInWater || farm.edges.empty()) return wanted;
+    const bool goalInWater = wanted && inWaterGoal(farm, *wanted);
+    if (farm.inWater) {
+        if (goalInWater) return wanted;
+        const vec3 ashore = wanted ? wanted->point : farm.yard ? *farm.yard : farm.farmer;
+        return jumpOutOfWater(farm, ashore);
+    }
+    if (goalInWater) return jumpIntoWater(farm, wanted->point);
+    return wanted;
+}
+
 std::optional<Autoplay::Goal> Autoplay::SpendLikeAPlayer::spend(const FarmSnapshot& farm) const {
     if (auto goal = payIntoZone(farm)) return goal;
     return visitStation(farm);
@@ -263,14 +347,17 @@ void Autoplay::setSpendingPolicy(std::unique_ptr<SpendingPolicy> policy) {
 }
 
 std::optional<Autoplay::Goal> Autoplay::choose(const FarmSnapshot& farm) const {
-    if (auto goal = collectNotes(farm)) return goal;
-    if (auto goal = spending_->spend(farm)) {
-        goal->errand = Errand::Spend;
-        return goal;
-    }
-    for (ErrandRule rule : kWorkErrands)
-        if (auto goal = rule(farm)) return goal;
-    return std::nullopt;
+    const auto wanted = [&]() -> std::optional<Goal> {
+        if (auto goal = collectNotes(farm)) return goal;
+        if (auto goal = spending_->spend(farm)) {
+            goal->errand = Errand::Spend;
+            return goal;
+        }
+        for (ErrandRule rule : kWorkErrands)
+            if (auto goal = rule(farm)) return goal;
+        return std::nullopt;
+    };
+    return acrossTheShore(farm, wanted());
 }
 
 Autoplay::FarmSnapshot Autoplay::snapshotOf(engine::World& world, FarmManager& farm, Player& farmer,
@@ -337,6 +424,30 @@ Autoplay::FarmSnapshot Autoplay::snapshotOf(engine::World& world, FarmManager& f
         } else if (paid(room->helper2RequiredUnlock)) {
             sell(FarmUpgradeType::UnlockHelper2, room->Helper2Price);
         }
+    }
+    if (farm.productionType == ProductionType::Fish) {
+        s.ripeInWater = true;
+        s.inWater = farmer.isInWater;
+        const double now = world.time().gameSeconds;
+        for (auto& kept : farm.waterOnOffs)
+            if (WaterOnOffControl* edge = kept.get(); edge && edge->object().isActiveInTree())
+                for (auto* box : edge->object().getComponents<engine::BoxVolume>()) {
+                    if (!box->isTrigger || !box->enabled()) continue;
+                    const engine::Volume::WorldShape shape = box->worldShape();
+                    FarmSnapshot::Edge e;
+                    e.centre = shape.center;
+                    const float heading = glm::radians(Player::jumpInHeading(edge->waterDirection));
+                    e.intoWater = vec3(std::sin(heading), 0, std::cos(heading));
+                    const vec3 along(e.intoWater.z, 0, -e.intoWater.x);
+                    for (int i = 0; i < 3; ++i) {
+                        e.halfLength += std::abs(glm::dot(shape.axes[i], along)) * shape.halfExtents[i];
+                        e.halfDepth += std::abs(glm::dot(shape.axes[i], e.intoWater)) * shape.halfExtents[i];
+                    }
+                    for (const auto& [centre, until] : avoidEdges_)
+                        if (until > now && flatDistance(centre, e.centre) < 0.1f) e.avoid = true;
+                    s.edges.push_back(e);
+                    break;
+                }
     }
     if (ShopRoom* shop = farm.shopRoom.get(); shop && shop->object().isActiveInTree()) {
         s.shop = standingPoint(*shop);
@@ -519,6 +630,75 @@ bool Autoplay::collectIdleIncome(engine::World& world, GameManager& gm) {
     return incomeButton && incomeButton->press();
 }
 
+bool Autoplay::openNewFarm(engine::World& world, GameManager& gm) {
+    FarmButtonControl* row = gm.farmButtonControl.get();
+    if (!row || gm.isInTransition) return false;
+    if (gm.multipleTargetsCamera && gm.multipleTargetsCamera->isCamZooming) return false;
+    // The newest unlocked farm that has a road to play: one still being laid out is passed by.
+    const int current = static_cast<int>(gm.currentFarmType);
+    int newest = std::min(row->unlockedFarmIndex, static_cast<int>(row->Farmbuttons.size()) - 1);
+    for (; newest > current; --newest) {
+        FarmManager* next =
+            newest < static_cast<int>(gm.FarmManagers.size()) ? gm.FarmManagers[newest].get() : nullptr;
+        if (next && next->warehouse && next->productOut) break;
+    }
+    if (newest <= current) return false;
+    engine::Button* farmButton = row->Farmbuttons[newest].get();
+    if (!farmButton) return false;
+    if (farmButton->object().isActiveInTree()) return farmButton->press();
+    if (engine::topOpenPanel(world)) return false;
+    // The drawer is folded: its handle is the row's shown button that is no farm's.
+    for (engine::Button* button : row->object().findAllInTree<engine::Button>()) {
+        if (!button->object().isActiveInTree()) continue;
+        bool aFarm = false;
+        for (auto& b : row->Farmbuttons) aFarm = aFarm || b.get() == button;
+        if (!aFarm) return button->press();
+    }
+    return false;
+}
+
+namespace {
+
+// No nearer to the goal by this much for this long is stuck; the step aside lasts a while.
+constexpr float kProgress = 0.5f;
+constexpr double kStuckAfter = 4.0;
+constexpr double kAsideFor = 1.5;
+constexpr double kAvoidEdgeFor = 20.0;
+
+} // namespace
+
+void Autoplay::watchForStuck(const FarmSnapshot& farm, const Goal& goal, double now) {
+    const float distance = flatDistance(goal.point, farm.farmer);
+    if (!followed_ || flatDistance(*followed_, goal.point) > 1.0f) {
+        followed_ = goal.point;
+        closest_ = distance;
+        closestAt_ = now;
+        return;
+    }
+    if (distance < closest_ - kProgress) {
+        closest_ = distance;
+        closestAt_ = now;
+        return;
+    }
+    if (now - closestAt_ < kStuckAfter) return;
+    if (goal.errand == Errand::EnterWater || goal.errand == Errand::LeaveWater) {
+        const FarmSnapshot::Edge* crossed = nullptr;
+        for (const auto& edge : farm.edges)
+            if (!crossed || flatDistance(edge.centre, goal.point) < flatDistance(crossed->centre, goal.point))
+                crossed = &edge;
+        if (crossed) avoidEdges_.emplace_back(crossed->centre, now + kAvoidEdgeFor);
+    }
+    std::erase_if(avoidEdges_, [now](const auto& e) { return e.second <= now; });
+    // Back off a step and to one side, the other side next time.
+    vec3 towards = flat(goal.point - farm.farmer);
+    towards = glm::length(towards) > 1e-3f ? glm::normalize(towards) : vec3(0, 0, 1);
+    const vec3 side = vec3(towards.z, 0, -towards.x) * (asides_++ % 2 == 0 ? 1.0f : -1.0f);
+    asideTo_ = farm.farmer + side * 3.0f - towards;
+    asideUntil_ = now + kAsideFor;
+    closestAt_ = now + kAsideFor;
+    closest_ = distance;
+}
+
 void Autoplay::drive(engine::World& world) {
     engine::Joystick* stick = stick_.shownIn(world);
     GameManager* gm = gameManager_.shownIn(world);
@@ -529,8 +709,14 @@ void Autoplay::drive(engine::World& world) {
         stick->setDeflection({0, 0});
         return;
     }
-    if (collectIdleIncome(world, *gm) || collectDailyReward(world, *gm)) {
+    if (collectIdleIncome(world, *gm) || collectDailyReward(world, *gm) || openNewFarm(world, *gm)) {
         stick->setDeflection({0, 0});
+        return;
+    }
+    // A water jump moves the farmer by itself: nothing to steer until it has landed.
+    if (farmer->inWaterJump) {
+        stick->setDeflection({0, 0});
+        followed_.reset();
         return;
     }
     FarmSnapshot snapshot = snapshotOf(world, farm, *farmer, errand_);
@@ -543,9 +729,16 @@ void Autoplay::drive(engine::World& world) {
     errand_ = goal ? goal->errand : Errand::None;
     if (!goal || (goal->station && flatDistance(goal->point, snapshot.farmer) < kOnStation)) {
         stick->setDeflection({0, 0});
+        followed_.reset();
         return;
     }
-    stick->setDeflection(stickFor(goal->point - snapshot.farmer, farmer->cameraAngle));
+    const double now = world.time().gameSeconds;
+    vec3 aim = goal->point;
+    if (now < asideUntil_)
+        aim = asideTo_;
+    else if (!farmer->isZooming)
+        watchForStuck(snapshot, *goal, now);
+    stick->setDeflection(stickFor(aim - snapshot.farmer, farmer->cameraAngle));
 }
 
 } // namespace farmstead

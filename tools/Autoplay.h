@@ -3,11 +3,17 @@
 // that has a goal: to the money pile when notes lie there, then whatever the spending policy
 // wants, to the output area with a full stack, to the warehouse circle while it has stock,
 // to the nearest ripe plot (a plot that has waited long counts as nearer, so no corner of the
-// field starves), and to the output area with what is left. It pushes the joystick
+// field starves), and to the output area with what is left. Where the ripe targets are fish,
+// the errands that lead across the shore become a jump into the water through the edge that
+// makes the shortest way, or out of it: the farmer fishes until the warehouse could fill its
+// stack, the pile holds a stack's worth of notes, or nothing is left to catch. A newly unlocked
+// farm is opened through the farm drawer's button. It pushes the joystick
 // the way a player would; on a station it stands still and lets it work. Its spending, by
 // default, is a sensible player's: a helper as soon as one can be hired, the offered unlock
 // zone once the balance covers a useful part of it, and in between the upgrades and
-// equipment that are cheap beside that zone, bought by pressing the menus' buttons.
+// equipment that are cheap beside that zone, bought by pressing the menus' buttons. A farmer
+// that makes no way towards its goal for a few seconds steps aside and, at the water, tries
+// another edge.
 #pragma once
 
 #include "engine/Handle.h"
@@ -38,7 +44,7 @@ class UnlockArea;
 
 class Autoplay {
 public:
-    enum class Errand { None, Harvest, Load, Sell, Collect, Spend };
+    enum class Errand { None, Harvest, Load, Sell, Collect, Spend, EnterWater, LeaveWater };
 
     // One purchase at a station, as its menu's button makes it: the upgrade kind (the
     // upgrade station) or the equipment's number 1 to 3 (the shop), and the price now.
@@ -92,6 +98,21 @@ public:
         // before any other once the balance covers it, or bales loaded as soon as there are any.
         std::optional<Purchase> missionPurchase;
         bool missionWantsLoad = false;
+
+        // The fishing farm's water: the ripe targets are fish in it, reached by jumping in
+        // through an edge and left by reaching an edge from the water.
+        bool ripeInWater = false;
+        bool inWater = false;
+        // A water edge as the farmer crosses it: its middle, the way the water lies from it
+        // and the half-lengths of its trigger along the shore and across it, on the ground.
+        struct Edge {
+            engine::vec3 centre{0};
+            engine::vec3 intoWater{0, 0, 1}; // flat and of unit length
+            float halfLength = 0.0f;
+            float halfDepth = 0.0f;
+            bool avoid = false; // crossing here came to nothing lately: another edge first
+        };
+        std::vector<Edge> edges;
     };
 
     // Where an errand goes. On a station the farmer stops at the point and waits.
@@ -144,12 +165,24 @@ public:
     static constexpr ErrandRule kWorkErrands[] = {sellFullStack, loadAtWarehouse, harvestRipePlot,
                                                   sellWhatIsLeft};
 
+    // The water errands. Whether a goal lies in the water: the ripe fish do, every station
+    // is ashore.
+    static bool inWaterGoal(const FarmSnapshot& farm, const Goal& goal);
+    // Into the water on the way to `towards`, through the edge that makes the shortest way,
+    // or out of it towards a goal ashore; none without an edge to cross.
+    static std::optional<Goal> jumpIntoWater(const FarmSnapshot& farm, engine::vec3 towards);
+    static std::optional<Goal> jumpOutOfWater(const FarmSnapshot& farm, engine::vec3 towards);
+    // The goal as the farmer reaches it from where it is: an errand on the other side of the
+    // shore becomes the crossing; in the water with nothing to do, out towards the warehouse.
+    static std::optional<Goal> acrossTheShore(const FarmSnapshot& farm, std::optional<Goal> wanted);
+
     Autoplay();
 
     // Sets the joystick for this frame; does nothing outside the game scene.
     void drive(engine::World& world);
 
-    // The first errand with a goal for this farm: the notes, the spending policy, the work.
+    // The first errand with a goal for this farm: the notes, the spending policy, the work,
+    // reached across the shore where it lies on the other side.
     std::optional<Goal> choose(const FarmSnapshot& farm) const;
     FarmSnapshot snapshotOf(engine::World& world, FarmManager& farm, Player& farmer, Errand current);
     // Follows the missions: presses the reward button when it shows (true then: nothing else
@@ -178,6 +211,12 @@ private:
     bool collectIdleIncome(engine::World& world, GameManager& gm);
     // When each ripe plot, by its place on the ground, was first seen ripe.
     void ageRipePlots(FarmSnapshot& farm, double now);
+    // Opens the newest unlocked farm with a road to play, as a player does, through the farm
+    // drawer: its handle first, then the farm's button. True when it pressed something.
+    bool openNewFarm(engine::World& world, GameManager& gm);
+    // Watches the farmer's way towards its goal; after a few seconds without progress it
+    // starts a short step aside and marks the edge being crossed to be avoided for a while.
+    void watchForStuck(const FarmSnapshot& farm, const Goal& goal, double now);
 
     // A component of the world found once and kept while it lives, active or not (the caller
     // asks whether it is shown). A search that finds nothing is tried again only `retry` game
@@ -232,6 +271,15 @@ private:
     bool visitOver_ = false;
     std::optional<engine::vec3> visitAt_;
     std::map<std::pair<long, long>, double> ripeSince_;
+    // The stuck detector: the goal being followed, the nearest the farmer came to it and
+    // when; a step aside under way; edges to avoid, by their middle, until a time.
+    std::optional<engine::vec3> followed_;
+    float closest_ = 0.0f;
+    double closestAt_ = 0.0;
+    engine::vec3 asideTo_{0};
+    double asideUntil_ = -1.0;
+    int asides_ = 0;
+    std::vector<std::pair<engine::vec3, double>> avoidEdges_;
 };
 
 } // namespace farmstead
