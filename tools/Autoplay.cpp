@@ -73,9 +73,12 @@ std::optional<Autoplay::Goal> Autoplay::SpendingPolicy::spend(const FarmSnapshot
     return std::nullopt;
 }
 
-// From the water, the notes are worth the way out once they are a stack's worth.
+// Notes still landing wait for the next errand, unless the farmer is on its way to them (it
+// collects them on the pile once they have landed); from the water, they are worth the way
+// out once they are a stack's worth.
 std::optional<Autoplay::Goal> Autoplay::collectNotes(const FarmSnapshot& farm) {
-    if (!farm.pile || farm.notes <= 0 || !farm.notesSettled) return std::nullopt;
+    if (!farm.pile || farm.notes <= 0) return std::nullopt;
+    if (!farm.notesSettled && farm.current != Errand::Collect) return std::nullopt;
     if (farm.inWater && farm.notes < std::max(farm.capacity, 1)) return std::nullopt;
     return Goal{Errand::Collect, *farm.pile, true};
 }
@@ -667,36 +670,41 @@ constexpr double kAvoidEdgeFor = 20.0;
 
 } // namespace
 
-void Autoplay::watchForStuck(const FarmSnapshot& farm, const Goal& goal, double now) {
-    const float distance = flatDistance(goal.point, farm.farmer);
-    if (!followed_ || flatDistance(*followed_, goal.point) > 1.0f) {
-        followed_ = goal.point;
+bool Autoplay::StuckWatch::stuck(vec3 farmer, vec3 goal, double now) {
+    const float distance = flatDistance(goal, farmer);
+    if (!goal_ || flatDistance(*goal_, goal) > 1.0f || distance < closest_ - kProgress) {
+        if (!goal_ || flatDistance(*goal_, goal) > 1.0f) goal_ = goal;
         closest_ = distance;
         closestAt_ = now;
-        return;
+        return false;
     }
-    if (distance < closest_ - kProgress) {
-        closest_ = distance;
-        closestAt_ = now;
-        return;
-    }
-    if (now - closestAt_ < kStuckAfter) return;
-    if (goal.errand == Errand::EnterWater || goal.errand == Errand::LeaveWater) {
-        const FarmSnapshot::Edge* crossed = nullptr;
-        for (const auto& edge : farm.edges)
-            if (!crossed || flatDistance(edge.centre, goal.point) < flatDistance(crossed->centre, goal.point))
-                crossed = &edge;
-        if (crossed) avoidEdges_.emplace_back(crossed->centre, now + kAvoidEdgeFor);
-    }
-    std::erase_if(avoidEdges_, [now](const auto& e) { return e.second <= now; });
-    // Back off a step and to one side, the other side next time.
-    vec3 towards = flat(goal.point - farm.farmer);
+    return now - closestAt_ >= kStuckAfter;
+}
+
+vec3 Autoplay::stepAside(vec3 farmer, vec3 goal, int turn) {
+    vec3 towards = flat(goal - farmer);
     towards = glm::length(towards) > 1e-3f ? glm::normalize(towards) : vec3(0, 0, 1);
-    const vec3 side = vec3(towards.z, 0, -towards.x) * (asides_++ % 2 == 0 ? 1.0f : -1.0f);
-    asideTo_ = farm.farmer + side * 3.0f - towards;
+    const vec3 side = vec3(towards.z, 0, -towards.x) * (turn % 2 == 0 ? 1.0f : -1.0f);
+    return farmer + side * 3.0f - towards;
+}
+
+std::optional<std::size_t> Autoplay::edgeCrossed(const FarmSnapshot& farm, const Goal& goal) {
+    if (goal.errand != Errand::EnterWater && goal.errand != Errand::LeaveWater) return std::nullopt;
+    std::optional<std::size_t> nearest;
+    for (std::size_t i = 0; i < farm.edges.size(); ++i)
+        if (!nearest || flatDistance(farm.edges[i].centre, goal.point) <
+                            flatDistance(farm.edges[*nearest].centre, goal.point))
+            nearest = i;
+    return nearest;
+}
+
+void Autoplay::getUnstuck(const FarmSnapshot& farm, const Goal& goal, double now) {
+    std::erase_if(avoidEdges_, [now](const auto& e) { return e.second <= now; });
+    if (const auto edge = edgeCrossed(farm, goal))
+        avoidEdges_.emplace_back(farm.edges[*edge].centre, now + kAvoidEdgeFor);
+    asideTo_ = stepAside(farm.farmer, goal.point, asides_++);
     asideUntil_ = now + kAsideFor;
-    closestAt_ = now + kAsideFor;
-    closest_ = distance;
+    stuckWatch_.reset();
 }
 
 void Autoplay::drive(engine::World& world) {
@@ -716,7 +724,7 @@ void Autoplay::drive(engine::World& world) {
     // A water jump moves the farmer by itself: nothing to steer until it has landed.
     if (farmer->inWaterJump) {
         stick->setDeflection({0, 0});
-        followed_.reset();
+        stuckWatch_.reset();
         return;
     }
     FarmSnapshot snapshot = snapshotOf(world, farm, *farmer, errand_);
@@ -729,15 +737,17 @@ void Autoplay::drive(engine::World& world) {
     errand_ = goal ? goal->errand : Errand::None;
     if (!goal || (goal->station && flatDistance(goal->point, snapshot.farmer) < kOnStation)) {
         stick->setDeflection({0, 0});
-        followed_.reset();
+        stuckWatch_.reset();
         return;
     }
     const double now = world.time().gameSeconds;
     vec3 aim = goal->point;
-    if (now < asideUntil_)
-        aim = asideTo_;
-    else if (!farmer->isZooming)
-        watchForStuck(snapshot, *goal, now);
+    // A camera tour holds the farmer still: that is no way lost.
+    if (farmer->isZooming)
+        stuckWatch_.reset();
+    else if (now >= asideUntil_ && stuckWatch_.stuck(snapshot.farmer, goal->point, now))
+        getUnstuck(snapshot, *goal, now);
+    if (now < asideUntil_) aim = asideTo_;
     stick->setDeflection(stickFor(aim - snapshot.farmer, farmer->cameraAngle));
 }
 

@@ -176,6 +176,24 @@ public:
     // shore becomes the crossing; in the water with nothing to do, out towards the warehouse.
     static std::optional<Goal> acrossTheShore(const FarmSnapshot& farm, std::optional<Goal> wanted);
 
+    // Tells when the farmer makes no way towards its goal: it has come no nearer to it by half
+    // a unit for four seconds. A goal that moves on, or a reset, starts the watch afresh.
+    class StuckWatch {
+    public:
+        bool stuck(engine::vec3 farmer, engine::vec3 goal, double now);
+        void reset() { goal_.reset(); }
+
+    private:
+        std::optional<engine::vec3> goal_;
+        float closest_ = 0.0f;
+        double closestAt_ = 0.0;
+    };
+    // Where to step to, away from a goal the farmer is stuck on the way to: a step back and
+    // three to one side, the other side on each next `turn`.
+    static engine::vec3 stepAside(engine::vec3 farmer, engine::vec3 goal, int turn);
+    // The edge a crossing goes through: the one whose middle is nearest the goal.
+    static std::optional<std::size_t> edgeCrossed(const FarmSnapshot& farm, const Goal& goal);
+
     Autoplay();
 
     // Sets the joystick for this frame; does nothing outside the game scene.
@@ -214,9 +232,9 @@ private:
     // Opens the newest unlocked farm with a road to play, as a player does, through the farm
     // drawer: its handle first, then the farm's button. True when it pressed something.
     bool openNewFarm(engine::World& world, GameManager& gm);
-    // Watches the farmer's way towards its goal; after a few seconds without progress it
-    // starts a short step aside and marks the edge being crossed to be avoided for a while.
-    void watchForStuck(const FarmSnapshot& farm, const Goal& goal, double now);
+    // Starts a short step aside from a goal the farmer makes no way to and, at the water,
+    // marks the edge it was crossing to be avoided for a while.
+    void getUnstuck(const FarmSnapshot& farm, const Goal& goal, double now);
 
     // A component of the world found once and kept while it lives, active or not (the caller
     // asks whether it is shown). A search that finds nothing is tried again only `retry` game
@@ -271,11 +289,9 @@ private:
     bool visitOver_ = false;
     std::optional<engine::vec3> visitAt_;
     std::map<std::pair<long, long>, double> ripeSince_;
-    // The stuck detector: the goal being followed, the nearest the farmer came to it and
-    // when; a step aside under way; edges to avoid, by their middle, until a time.
-    std::optional<engine::vec3> followed_;
-    float closest_ = 0.0f;
-    double closestAt_ = 0.0;
+    // Getting unstuck: the watch, a step aside under way, and edges to avoid, by their middle,
+    // until a time.
+    StuckWatch stuckWatch_;
     engine::vec3 asideTo_{0};
     double asideUntil_ = -1.0;
     int asides_ = 0;

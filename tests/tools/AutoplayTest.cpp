@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <optional>
 #include <set>
@@ -95,6 +96,10 @@ TEST(AutoplayErrands, CollectNotesOnceTheyHaveLanded) {
                     {"a bare pile", [](Snapshot&) {}, std::nullopt},
                     {"notes on the pile", [](Snapshot& s) { s.notes = 4, s.notesSettled = true; }, kPile},
                     {"notes still flying in", [](Snapshot& s) { s.notes = 4; }, std::nullopt},
+                    {"more notes flying in on the way there",
+                     [](Snapshot& s) { s.notes = 4, s.current = Errand::Collect; }, kPile},
+                    {"on the way there, every note taken", [](Snapshot& s) { s.current = Errand::Collect; },
+                     std::nullopt},
                     {"a farm without a pile",
                      [](Snapshot& s) { s.notes = 4, s.notesSettled = true, s.pile.reset(); }, std::nullopt},
                 });
@@ -430,6 +435,59 @@ TEST(AutoplaySpending, PressesTheButtonOfTheOpenMenuThatSellsThePurchase) {
         c.farm(s);
         EXPECT_EQ(Autoplay::buttonToPress(s), c.press);
     }
+}
+
+TEST(AutoplayStuck, ANoWayFarmerIsStuckAfterFourSecondsAndStepsAside) {
+    struct Step {
+        double at;
+        vec3 farmer;
+        vec3 goal;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;
+        bool stuck; // after the last step
+    };
+    const vec3 goal{10, 0, 0};
+    const Case cases[] = {
+        {"walking on towards the goal",
+         {{0, {0, 0, 0}, goal}, {2, {4, 0, 0}, goal}, {5, {8, 0, 0}, goal}},
+         false},
+        {"standing still for four seconds",
+         {{0, {0, 0, 0}, goal}, {2, {0.1f, 0, 0}, goal}, {4, {0.2f, 0, 0}, goal}},
+         true},
+        {"standing still for less", {{0, {0, 0, 0}, goal}, {3.9, {0, 0, 0}, goal}}, false},
+        {"walking to and fro, no nearer",
+         {{0, {0, 0, 5}, goal}, {2, {0, 0, -5}, goal}, {4, {0, 0, 5}, goal}},
+         true},
+        {"the way made good four seconds ago",
+         {{0, {0, 0, 0}, goal}, {1, {2, 0, 0}, goal}, {4.5, {2, 0, 0}, goal}},
+         false},
+        {"a goal that moved on starts afresh",
+         {{0, {0, 0, 0}, goal}, {3, {0, 0, 0}, goal}, {4, {0, 0, 0}, {0, 0, 10}}},
+         false},
+        {"a goal drifting a little is the same goal",
+         {{0, {0, 0, 0}, goal}, {3, {0, 0, 0}, {10.3f, 0, 0.2f}}, {4, {0, 0, 0}, {9.8f, 0, 0}}},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Autoplay::StuckWatch watch;
+        bool stuck = false;
+        for (const Step& s : c.steps) stuck = watch.stuck(s.farmer, s.goal, s.at);
+        EXPECT_EQ(stuck, c.stuck);
+        if (stuck) {
+            watch.reset();
+            EXPECT_FALSE(watch.stuck(c.steps.back().farmer, c.steps.back().goal, c.steps.back().at + 1))
+                << "a reset watch waits again";
+        }
+    }
+    // The step aside leaves the straight way: back a step and to one side, then the other.
+    const vec3 first = Autoplay::stepAside({0, 0, 0}, goal, 0);
+    const vec3 second = Autoplay::stepAside({0, 0, 0}, goal, 1);
+    EXPECT_LT(first.x, 0.0f);
+    EXPECT_NEAR(std::abs(first.z), 3.0f, 1e-4f);
+    EXPECT_NEAR(first.z, -second.z, 1e-4f);
 }
 
 TEST(AutoplayField, PlaysTheWholeRoadOfTheWheatFarm) {

@@ -208,5 +208,23 @@ TEST(AutoplayWater, SpendingCallsTheFarmerOutOfTheWater) {
     EXPECT_EQ(autoplay.choose(s)->errand, Errand::Spend);
 }
 
+TEST(AutoplayWater, AFarmerStuckOnACrossingMarksTheEdgeItWasCrossing) {
+    Snapshot s = shoreFarm();
+    s.edges = {kShore, kFarBank};
+    const struct {
+        const char* what;
+        Goal goal;
+        std::optional<std::size_t> edge;
+    } cases[] = {
+        {"into the water at the shore", {Errand::EnterWater, {3, 0, 5.8f}, false}, 0},
+        {"out of it at the far bank", {Errand::LeaveWater, {-2, 0, 20.8f}, false}, 1},
+        {"on the way to a station", {Errand::Load, {0, 0, 19}, true}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Autoplay::edgeCrossed(s, c.goal), c.edge);
+    }
+}
+
 } // namespace
 } // namespace farmstead
