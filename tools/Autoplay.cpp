@@ -263,8 +263,9 @@ std::optional<Autoplay::Purchase> Autoplay::buttonToPress(const FarmSnapshot& fa
 namespace {
 
 // How far inside either end of an edge the farmer crosses it, so that its whole body meets
-// the trigger; and how far past the trigger it aims, so that it surely walks into it.
-constexpr float kInsideEdgeEnd = 0.5f;
+// the trigger and it lands clear of the edge round the corner; and how far past the trigger
+// it aims, so that it surely walks into it.
+constexpr float kInsideEdgeEnd = 1.0f;
 constexpr float kPastEdge = 0.6f;
 // A jump carries the farmer this far beyond the point where it started.
 constexpr float kJumpLength = 2.0f;

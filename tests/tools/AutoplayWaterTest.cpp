@@ -2,8 +2,14 @@
 // water, what brings it out, and that every other farm is played as before.
 #include "tools/Autoplay.h"
 
+#include "farm/FarmManager.h"
+#include "player/Player.h"
+#include "support/HeadlessWorld.h"
+#include "support/SceneFixture.h"
+
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <optional>
 
@@ -66,9 +72,9 @@ TEST(AutoplayWater, CrossesTheShoreOnTheShortestWayAndFishesUntilTheLandCalls) {
              s.ripePlots = {{12, -1, 9}};
          },
          Errand::EnterWater,
-         {3.5f, 0, 5.8f}},
-        {"a shore shorter than the farmer: in at its middle",
-         [](Snapshot& s) { s.edges[0].halfLength = 0.3f; },
+         {3, 0, 5.8f}},
+        {"a shore too short to cross off its middle: in at its middle",
+         [](Snapshot& s) { s.edges[0].halfLength = 0.8f; },
          Errand::EnterWater,
          {0, 0, 5.8f}},
         {"notes on the pile come first", [](Snapshot& s) { s.notes = 1, s.notesSettled = true; },
@@ -116,7 +122,7 @@ TEST(AutoplayWater, CrossesTheShoreOnTheShortestWayAndFishesUntilTheLandCalls) {
              s.yardStock = 5;
          },
          Errand::LeaveWater,
-         {-3.5f, 0, 4.2f}},
+         {-3, 0, 4.2f}},
         {"too little in the yard: fishing goes on",
          [](Snapshot& s) {
              swimming(s);
@@ -142,7 +148,7 @@ TEST(AutoplayWater, CrossesTheShoreOnTheShortestWayAndFishesUntilTheLandCalls) {
              s.ripePlots.clear();
          },
          Errand::LeaveWater,
-         {-3.5f, 0, 4.2f}},
+         {-3, 0, 4.2f}},
         {"a part stack and nothing left to catch: out to sell it",
          [](Snapshot& s) {
              swimming(s, {10, -0.9f, 8});
@@ -150,7 +156,7 @@ TEST(AutoplayWater, CrossesTheShoreOnTheShortestWayAndFishesUntilTheLandCalls) {
              s.ripePlots.clear();
          },
          Errand::LeaveWater,
-         {3.5f, 0, 4.2f}},
+         {3, 0, 4.2f}},
         {"the way out nearest the goal: the far bank for a goal beyond it",
          [](Snapshot& s) {
              swimming(s, {0, -0.9f, 15});
@@ -223,6 +229,56 @@ TEST(AutoplayWater, AFarmerStuckOnACrossingMarksTheEdgeItWasCrossing) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(Autoplay::edgeCrossed(s, c.goal), c.edge);
+    }
+}
+
+// The edges as the snapshot reads them from a farm: the fishing water's shore (8 by 0.4, the
+// water north), a short edge turned a quarter round (the water to its east), and one turned
+// an eighth round with the water to the north-east; one more edge is switched off.
+TEST(AutoplayWater, TheSnapshotReadsEachEdgeAsTheFarmerCrossesIt) {
+    testing::SceneFixture scene("water");
+    const char* tables = R"("PlayerSpeed": [40, 40, 40, 40, 40, 40, 40, 40, 40, 40],
+        "HelperSpeed": [3, 3, 3, 3, 3, 3, 3, 3, 3, 3], "RebornTime": [6, 6, 6, 6, 6, 6, 6, 6, 6, 6],
+        "ProductPrice": [5, 5, 5, 5, 5, 5, 5, 5, 5, 5], "PlayerCapacity": [5, 5, 5, 5, 5, 5, 5, 5, 5, 5],
+        "Helper2Speed": [2, 2, 2, 2, 2, 2, 2, 2, 2, 2], "Helper2Capacity": [4, 4, 4, 4, 4, 4, 4, 4, 4, 4])";
+    scene.setObject("/Farm", std::string(R"({"components": [{"type": "FarmManager", "productionType": "Fish",
+        "player": "Farmer", "pier": "Pier", "waterOnOffs": ["Shore", "Side", "Corner", "Closed"], )") +
+                                 tables + "}]}");
+    scene.add("/Farm", R"(
+        {"name": "Side", "position": [-6, 0, 9], "rotation": [0, 90, 0], "components": [
+          {"type": "WaterOnOffControl", "waterDirection": "Right"},
+          {"type": "BoxVolume", "isTrigger": true, "size": [3, 2, 0.4]}]},
+        {"name": "Corner", "position": [6, 0, 6], "rotation": [0, 45, 0], "components": [
+          {"type": "WaterOnOffControl", "waterDirection": "Forward_Right"},
+          {"type": "BoxVolume", "isTrigger": true, "size": [2, 2, 0.4]}]},
+        {"name": "Closed", "active": false, "position": [0, 0, 20], "components": [
+          {"type": "WaterOnOffControl", "waterDirection": "Backward"},
+          {"type": "BoxVolume", "isTrigger": true, "size": [8, 2, 0.4]}]})");
+    testing::HeadlessWorld w;
+    ASSERT_TRUE(w.openFixture(scene)) << w.world().contentError();
+    w.frames(1);
+    auto& farm = w.get<FarmManager>("/Farm");
+    Player& farmer = *farm.player;
+    farmer.isInWater = true;
+    Autoplay autoplay;
+    const Snapshot s = autoplay.snapshotOf(w.world(), farm, farmer, Errand::None);
+    EXPECT_TRUE(s.ripeInWater);
+    EXPECT_TRUE(s.inWater);
+    const float r = std::sqrt(0.5f);
+    const Edge expected[] = {
+        {{0, 0, 5}, {0, 0, 1}, 4.0f, 0.2f},
+        {{-6, 0, 9}, {1, 0, 0}, 1.5f, 0.2f},
+        {{6, 0, 6}, {r, 0, r}, 1.0f, 0.2f},
+    };
+    ASSERT_EQ(s.edges.size(), 3u) << "the edge switched off is not crossed";
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(glm::length(vec3(s.edges[i].centre.x, 0, s.edges[i].centre.z) - expected[i].centre), 0,
+                    1e-4f);
+        EXPECT_NEAR(glm::length(s.edges[i].intoWater - expected[i].intoWater), 0, 1e-4f);
+        EXPECT_NEAR(s.edges[i].halfLength, expected[i].halfLength, 1e-4f);
+        EXPECT_NEAR(s.edges[i].halfDepth, expected[i].halfDepth, 1e-4f);
+        EXPECT_FALSE(s.edges[i].avoid);
     }
 }
 
