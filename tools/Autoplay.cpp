@@ -165,6 +165,11 @@ constexpr float kInZone = 1.0f;
 // opens again on the next visit.
 constexpr float kOffRing = 1.8f;
 
+// The purchase is the one the current mission asks for, whatever its price.
+bool asks(const Autoplay::FarmSnapshot& farm, const Purchase& p) {
+    return farm.missionPurchase && p.at == farm.missionPurchase->at && p.index == farm.missionPurchase->index;
+}
+
 bool isHire(const Purchase& p) {
     return p.at == Purchase::At::UpgradeStation &&
            (p.index == static_cast<int>(FarmUpgradeType::UnlockHelper) ||
@@ -189,6 +194,25 @@ float weightOf(const Purchase& p) {
     }
 }
 
+// The buyers take less than the farm brings in: the output area is full and the yard holds a
+// stack's worth more. Faster harvesting and carrying then earn nothing; only a better price does.
+bool sellingHoldsBack(const Autoplay::FarmSnapshot& farm) {
+    return farm.area && farm.areaCapacity > 0 && farm.areaCount >= farm.areaCapacity && farm.yard &&
+           farm.yardStock >= std::max(farm.capacity, 1) * farm.yardRatio;
+}
+
+bool bringsInMore(const Purchase& p) {
+    if (p.at == Purchase::At::Shop) return false;
+    switch (static_cast<FarmUpgradeType>(p.index)) {
+    case FarmUpgradeType::ProductPrice:
+    case FarmUpgradeType::UnlockHelper:
+    case FarmUpgradeType::UnlockHelper2:
+        return false;
+    default:
+        return true;
+    }
+}
+
 const Autoplay::FarmSnapshot::Zone* offeredZone(const Autoplay::FarmSnapshot& farm) {
     return farm.zones.empty() ? nullptr : &farm.zones.front();
 }
@@ -199,21 +223,18 @@ std::optional<engine::vec3> stationOf(const Autoplay::FarmSnapshot& farm, Purcha
 
 } // namespace
 
-bool Autoplay::savingForHire(const FarmSnapshot& farm) {
+bool Autoplay::savingUp(const FarmSnapshot& farm) {
     for (const Purchase& p : farm.forSale)
-        if (isHire(p) && static_cast<float>(p.price) > farm.balance) return true;
+        if ((isHire(p) || asks(farm, p)) && static_cast<float>(p.price) > farm.balance) return true;
     return false;
 }
 
 std::optional<Autoplay::Purchase> Autoplay::purchaseToMake(const FarmSnapshot& farm) {
-    if (farm.missionPurchase)
-        for (const Purchase& p : farm.forSale)
-            if (p.at == farm.missionPurchase->at && p.index == farm.missionPurchase->index && p.price >= 0 &&
-                static_cast<float>(p.price) <= farm.balance)
-                return p;
+    for (const Purchase& p : farm.forSale)
+        if (asks(farm, p) && p.price >= 0 && static_cast<float>(p.price) <= farm.balance) return p;
     for (const Purchase& p : farm.forSale)
         if (isHire(p) && static_cast<float>(p.price) <= farm.balance) return p;
-    if (savingForHire(farm)) return std::nullopt;
+    if (savingUp(farm)) return std::nullopt;
     const auto* zone = offeredZone(farm);
     std::optional<Purchase> best;
     float bestCost = std::numeric_limits<float>::max();
@@ -221,6 +242,7 @@ std::optional<Autoplay::Purchase> Autoplay::purchaseToMake(const FarmSnapshot& f
         if (static_cast<float>(p.price) > farm.balance || p.price < 0) continue;
         if (zone && static_cast<float>(p.price) > kCheapBesideZone * static_cast<float>(zone->remaining))
             continue;
+        if (bringsInMore(p) && sellingHoldsBack(farm)) continue;
         const float cost = static_cast<float>(p.price) * weightOf(p);
         if (cost < bestCost) bestCost = cost, best = p;
     }
@@ -233,9 +255,8 @@ std::optional<Autoplay::Goal> Autoplay::payIntoZone(const FarmSnapshot& farm) {
     if (farm.current == Errand::Spend)
         for (const auto& zone : farm.zones)
             if (flatDistance(zone.point, farm.farmer) < kInZone) return Goal{Errand::Spend, zone.point, true};
-    if (savingForHire(farm)) return std::nullopt;
-    if (const auto p = purchaseToMake(farm); p && (isHire(*p) || p == farm.missionPurchase))
-        return std::nullopt;
+    if (savingUp(farm)) return std::nullopt;
+    if (const auto p = purchaseToMake(farm); p && (isHire(*p) || asks(farm, *p))) return std::nullopt;
     const auto* zone = offeredZone(farm);
     if (!zone || zone->remaining <= 0) return std::nullopt;
     const float rest = static_cast<float>(zone->remaining);

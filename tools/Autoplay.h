@@ -7,13 +7,14 @@
 // the errands that lead across the shore become a jump into the water through the edge that
 // makes the shortest way, or out of it: the farmer fishes until the warehouse could fill its
 // stack, the pile holds a stack's worth of notes, or nothing is left to catch. A newly unlocked
-// farm is opened through the farm drawer's button. It pushes the joystick
-// the way a player would; on a station it stands still and lets it work. Its spending, by
-// default, is a sensible player's: a helper as soon as one can be hired, the offered unlock
-// zone once the balance covers a useful part of it, and in between the upgrades and
-// equipment that are cheap beside that zone, bought by pressing the menus' buttons. A farmer
-// that makes no way towards its goal for a few seconds steps aside and, at the water, tries
-// another edge.
+// farm is opened through the farm drawer's button. It pushes the joystick the way a player
+// would; on a station it stands still and lets it work. Its spending, by default, is a
+// sensible player's: what the current mission asks for and a helper as soon as they can be
+// bought, the offered unlock zone once the balance covers a useful part of it, and in between
+// the upgrades and equipment that are cheap beside that zone, bought by pressing the menus'
+// buttons (while the buyers cannot keep up with the farm, none that only harvests or carries
+// faster). A farmer that makes no way towards its goal for a few seconds steps aside and, at
+// the water, tries another edge.
 #pragma once
 
 #include "engine/Handle.h"
@@ -140,13 +141,16 @@ public:
 
     using ErrandRule = std::optional<Goal> (*)(const FarmSnapshot&);
 
-    // The spending rules, each on its own. The purchase worth making now: a hire whenever one
-    // may be made (and nothing else until it is affordable), else the cheapest upgrade or
+    // The spending rules, each on its own. The purchase worth making now: what the mission asks
+    // for, or a hire, whenever one may be made (and nothing else until it is affordable: a
+    // mission left undone holds up every later one), else the cheapest upgrade or
     // equipment, capacity and speed counting cheaper, among those the balance covers and that
-    // cost at most a share of the offered zone's remaining price.
+    // cost at most a share of the offered zone's remaining price; with the output area full and
+    // a stack's worth waiting in the yard, only the price, the hires and the equipment.
     static std::optional<Purchase> purchaseToMake(const FarmSnapshot& farm);
-    // A hire may be made but the balance does not cover it yet.
-    static bool savingForHire(const FarmSnapshot& farm);
+    // A hire, or the purchase the mission asks for, is for sale but the balance does not
+    // cover it yet.
+    static bool savingUp(const FarmSnapshot& farm);
     // To the first offered zone when the balance covers its rest or a useful part of it; once
     // in it, stay while there is money to pay in.
     static std::optional<Goal> payIntoZone(const FarmSnapshot& farm);

@@ -267,6 +267,7 @@ constexpr int kSpeed = static_cast<int>(FarmUpgradeType::Player);
 constexpr int kCapacity = static_cast<int>(FarmUpgradeType::PlayerCapacity);
 constexpr int kGrowth = static_cast<int>(FarmUpgradeType::GrowthSpeed);
 constexpr int kHire = static_cast<int>(FarmUpgradeType::UnlockHelper);
+constexpr int kPrice = static_cast<int>(FarmUpgradeType::ProductPrice);
 
 // The quiet farm with both stations and a zone of 300 on offer, 300 still to pay.
 Snapshot spendingFarm() {
@@ -339,6 +340,27 @@ TEST(AutoplaySpending, HiresFirstThenTheZoneThenWhatIsCheapBesideIt) {
              s.forSale = {{At::UpgradeStation, kSpeed, 150}, {At::Shop, 1, 45}};
          },
          Purchase{At::Shop, 1, 45}, kShop},
+        {"the buyers cannot keep up: a faster farmer waits",
+         [](Snapshot& s) {
+             s.balance = 80;
+             s.areaCount = 6, s.yardStock = 25;
+             s.forSale = {{At::UpgradeStation, kSpeed, 20}, {At::UpgradeStation, kCapacity, 30}};
+         },
+         std::nullopt, std::nullopt},
+        {"the buyers cannot keep up: a better price still sells more",
+         [](Snapshot& s) {
+             s.balance = 80;
+             s.areaCount = 6, s.yardStock = 25;
+             s.forSale = {{At::UpgradeStation, kSpeed, 20}, {At::UpgradeStation, kPrice, 50}};
+         },
+         Purchase{At::UpgradeStation, kPrice, 50}, kUpgrades},
+        {"a full area but little in the yard: the farmer is still what limits",
+         [](Snapshot& s) {
+             s.balance = 80;
+             s.areaCount = 6, s.yardStock = 10;
+             s.forSale = {{At::UpgradeStation, kSpeed, 20}};
+         },
+         Purchase{At::UpgradeStation, kSpeed, 20}, kUpgrades},
         {"a hire beats the zone and every upgrade",
          [](Snapshot& s) {
              s.balance = 250;
@@ -351,6 +373,27 @@ TEST(AutoplaySpending, HiresFirstThenTheZoneThenWhatIsCheapBesideIt) {
              s.forSale = {{At::UpgradeStation, kSpeed, 20}, {At::UpgradeStation, kHire, 200}};
          },
          std::nullopt, std::nullopt},
+        {"what the mission asks for beats the zone",
+         [](Snapshot& s) {
+             s.balance = 250;
+             s.forSale = {{At::UpgradeStation, kSpeed, 20}, {At::Shop, 2, 200}};
+             s.missionPurchase = Purchase{At::Shop, 2, 0};
+         },
+         Purchase{At::Shop, 2, 200}, kShop},
+        {"saving for what the mission asks spends on nothing else",
+         [](Snapshot& s) {
+             s.balance = 150;
+             s.forSale = {{At::UpgradeStation, kSpeed, 20}, {At::Shop, 2, 200}};
+             s.missionPurchase = Purchase{At::Shop, 2, 0};
+         },
+         std::nullopt, std::nullopt},
+        {"a mission asking for what is not for sale yet holds nothing up",
+         [](Snapshot& s) {
+             s.balance = 150;
+             s.forSale = {{At::Shop, 1, 40}};
+             s.missionPurchase = Purchase{At::Shop, 3, 0};
+         },
+         Purchase{At::Shop, 1, 40}, kZone},
         {"in the zone, paying on with little money",
          [](Snapshot& s) {
              s.balance = 12;
