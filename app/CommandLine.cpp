@@ -23,10 +23,13 @@ const std::vector<CommandLineOption> kOptions = {
     {"--autoplay", "", "", OptionValue::None,
      "the game steers the farmer itself, through the joystick as a player would: it harvests the nearest "
      "ripe plot, loads at the warehouse once the yard can fill its stack, unloads at the output area, and "
-     "walks onto the money pile when notes lie there; it spends as a player would, paying into the zone on "
-     "offer when the balance covers a good part of it and buying at the upgrade station and the shop "
-     "through their menus' buttons; it follows the current mission where it can and presses its reward, "
-     "collects idle income when the income button's dot shows, and takes the daily reward when one is due",
+     "walks onto the money pile when notes lie there; on the fishing farm it jumps into the water through "
+     "an edge, catches fish until the yard could fill its stack, and jumps out again; it spends as a "
+     "player would, paying into the zone on offer when the balance covers a good part of it and buying at "
+     "the upgrade station and the shop through their menus' buttons; it follows the current mission, "
+     "saving for what it asks, and presses its reward, collects idle income when the income button's dot "
+     "shows, takes the daily reward when one is due, and opens each farm it unlocks through the farm "
+     "drawer",
      [](Options& o, const GivenValue&) { o.autoplay = true; }},
     {"--data-dir", "", "DIR", OptionValue::Name,
      "the player's data folder; a folder without a saved game is a first launch",

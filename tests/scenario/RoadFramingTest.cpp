@@ -412,6 +412,10 @@ TEST_P(RoadOnScreen, AtTheStartAlongTheRoadAndThroughAMinuteOfAutoplay) {
                 for (std::string& f : framing.faultsSettledOnEveryShape(when, pieces))
                     played.push_back(std::move(f));
             }
+        // A zone paid in full a moment ago has left the rings, but the farmer still stands in it.
+        for (auto* zone : farm.object().findAllInTree<UnlockArea>(true))
+            if (zone->isPaidAll && engine::distance(zone->transform().position() * vec3(1, 0, 1), at) < 2.0f)
+                atRing = true;
         std::vector<Piece> checked = framing.pieces();
         if (atRing)
             std::erase_if(checked, [&](const Piece& p) {
