@@ -496,7 +496,13 @@ bool Autoplay::followMission(engine::World& world, FarmManager& farm, FarmSnapsh
             return true;
     }
     const MissionContentControl* mission = missions->currentMission();
-    if (!mission) return false;
+    if (!mission) {
+        // Later in the list the card folds into a button after a while: a player taps it to
+        // read the goal again.
+        engine::SceneObject* fold = missions->MissionButton.get();
+        auto* button = fold && fold->isActiveInTree() ? fold->getComponent<engine::Button>() : nullptr;
+        return button && button->press();
+    }
     const auto watches = [&](const auto& station) {
         return station && mission->delegateTarget.get() == &station->object();
     };

@@ -207,8 +207,9 @@ public:
     // reached across the shore where it lies on the other side.
     std::optional<Goal> choose(const FarmSnapshot& farm) const;
     FarmSnapshot snapshotOf(engine::World& world, FarmManager& farm, Player& farmer, Errand current);
-    // Follows the missions: presses the reward button when it shows (true then: nothing else
-    // happens this frame), and otherwise notes in the snapshot what the current mission asks.
+    // Follows the missions: presses the reward button when it shows, or the folded card's button
+    // (true then: nothing else happens this frame), and otherwise notes in the snapshot what
+    // the current mission asks.
     bool followMission(engine::World& world, FarmManager& farm, FarmSnapshot& snapshot);
 
     // Null puts in the policy that spends nothing.

@@ -13,6 +13,7 @@
 #include "engine/Ui.h"
 #include "farm/FarmManager.h"
 #include "farm/Production.h"
+#include "missions/MissionContentControl.h"
 #include "missions/MissionControl.h"
 #include "player/Player.h"
 #include "selling/MoneyZone.h"
@@ -81,6 +82,43 @@ TEST(FishAutoplay, OpensTheFishingFarmFishesSellsAndPaysAZone) {
     EXPECT_GT(log.jumpsOut, 0);
     EXPECT_GT(log.catches, 0);
     EXPECT_GT(log.collections, 0) << "notes the customers paid were collected";
+}
+
+// Later in the list the mission card folds into a button half a minute after it shows: the
+// autoplay taps it, reads that the mission wants the rowing boat, and saves for it before any
+// zone.
+TEST(FishAutoplay, ReadsAFoldedMissionCardAndSavesForWhatItAsks) {
+    testing::HeadlessWorld w;
+    const FarmButtonControl names;
+    w.prefs().setInt(SaveKeys::unlockedFarm(names.unlockedfarmkey).name, 1);
+    w.prefs().setInt(SaveKeys::currentFarm(names.farmkey).name, 1);
+    w.prefs().setInt("missionkey", MissionControl::hideMissionPoint);
+    w.open("GameScene");
+    w.frames(2);
+    auto& fish = w.get<FarmManager>("/FishFarm");
+    auto& missions = w.get<MissionControl>("/Canvas/Missions");
+    ASSERT_TRUE(fish.shopRoom && fish.productOut) << "the fishing farm is laid out";
+    const MissionContentControl* asked = missions.currentMission();
+    ASSERT_NE(asked, nullptr);
+    ASSERT_EQ(MissionContentControl::kindOf(asked->missionIndex), MissionContentControl::Kind::BuyEquipment)
+        << "the list's mission at the folding point buys a boat";
+    int boats = 0;
+    std::vector<std::string> zonesBefore;
+    fish.shopRoom->onShopMade.add([&](int) { ++boats; });
+    for (auto* zone : fish.object().findAllInTree<UnlockArea>(true))
+        zone->onUnlocked.add([&, zone] {
+            if (boats == 0) zonesBefore.push_back(zone->object().name);
+        });
+    bool folded = false;
+    Autoplay autoplay;
+    EXPECT_TRUE(w.runUntil([&] { return boats > 0; }, 6 * 60.0,
+                           [&] {
+                               folded = folded || missions.currentMission() == nullptr;
+                               autoplay.drive(w.world());
+                           }))
+        << "the boat the mission asks for was bought";
+    EXPECT_TRUE(folded) << "the card folded on the way";
+    EXPECT_TRUE(zonesBefore.empty()) << "a zone was paid first: " << zonesBefore.front();
 }
 
 struct Moment {
