@@ -1,9 +1,10 @@
 // The autoplay on the shipped fishing farm. From a game whose fishing farm has just been
 // unlocked, it opens the farm through the farm drawer, jumps into the water through an edge,
 // catches fish, jumps out, sells through the customers, collects the notes and pays a zone
-// there; and from a fresh game, the pace: the fishing farm's first sale soon after it opens,
-// and the sheep farm's unlock about three quarters of an hour later. The pace run prints when
-// each zone was paid and what was bought in between.
+// there; it reads the mission card once it folds away and saves for what it asks; and from a
+// fresh game, the pace: the fishing farm's first sale soon after it opens, and the sheep farm's
+// unlock 45 to 60 minutes later (five minutes either side pass). The pace run prints when each
+// zone was paid, each mission passed and what was bought in between.
 #include "core/FarmButtonControl.h"
 #include "core/GameManager.h"
 #include "core/SaveKeys.h"
@@ -127,6 +128,11 @@ struct Moment {
 };
 
 TEST(FishPace, FromTheWheatFarmThroughTheFishingFarmToTheSheepFarm) {
+#if defined(__SANITIZE_ADDRESS__)
+    // The same play as the default build's, fifteen times slower; the short runs above take the
+    // fishing farm's paths under the checks.
+    GTEST_SKIP() << "the pace is played in the default build";
+#endif
     testing::HeadlessWorld w;
     w.open("GameScene");
     auto& gm = w.get<GameManager>("/GameManager");
