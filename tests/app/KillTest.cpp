@@ -23,6 +23,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace farmstead {
@@ -69,19 +70,23 @@ std::optional<long> numberFromEnvironment(const char* name) {
     return value;
 }
 
-// What the wheat farm has bought, each entry only ever rising as play goes on: every zone's
-// state with what is paid into it, every upgrade level and every piece of equipment owned. A zone on
-// offer whose remaining price was never written still asks its full price, above any the farm has.
-std::vector<int> wheatPurchases(const engine::Preferences& store) {
+// What the farms the autoplay reaches (the wheat and the fishing farm) have bought, each entry only
+// ever rising as play goes on: every zone's state with what is paid into it, every upgrade level and
+// every piece of equipment owned. A zone on offer whose remaining price was never written still asks its
+// full price, above any the farm has.
+std::vector<int> farmPurchases(const engine::Preferences& store) {
     std::vector<int> out;
-    for (int n = 1; n <= 9; ++n) {
-        const std::string zone = "wheatzone" + std::to_string(n);
-        const int state = store.getInt(zone, 0);
-        out.push_back(state * 1'000'000 - (state == 1 ? store.getInt(zone + "remain", 999'999) : 0));
+    for (const auto& [zones, farm] : {std::pair{"wheatzone", "Wheat"}, std::pair{"fishzone", "Fish"}}) {
+        for (int n = 1; n <= 9; ++n) {
+            const std::string zone = zones + std::to_string(n);
+            const int state = store.getInt(zone, 0);
+            out.push_back(state * 1'000'000 - (state == 1 ? store.getInt(zone + "remain", 999'999) : 0));
+        }
+        for (const char* kind : kFarmUpgradeTypeNames)
+            out.push_back(store.getInt(std::string("upgradekey") + farm + kind, 0));
+        for (int n = 1; n <= 3; ++n)
+            out.push_back(store.getInt(std::string("shopkey") + farm + std::to_string(n), 0));
     }
-    for (const char* kind : kFarmUpgradeTypeNames)
-        out.push_back(store.getInt(std::string("upgradekeyWheat") + kind, 0));
-    for (int n = 1; n <= 3; ++n) out.push_back(store.getInt("shopkeyWheat" + std::to_string(n), 0));
     return out;
 }
 
@@ -104,7 +109,7 @@ TEST(KilledGame, NeverLosesItsStoreNorMoreThanFiveSecondsOfPlay) {
     const fs::path copy = scratch.path() / "check";
     int previousBalance = 10; // a first launch starts with 10
     // A first launch has bought nothing.
-    std::vector<int> previousPurchases = wheatPurchases(*engine::Preferences::inMemory());
+    std::vector<int> previousPurchases = farmPurchases(*engine::Preferences::inMemory());
     bool everBought = false;
     int opened = 0;
     double longestLost = 0.0;
@@ -142,7 +147,7 @@ TEST(KilledGame, NeverLosesItsStoreNorMoreThanFiveSecondsOfPlay) {
         EXPECT_EQ(damagedFilesIn(copy), 0);
         if (log.lines.empty() && store->canSave()) ++opened;
         const int balance = store->getInt("currentMoney", 10);
-        const std::vector<int> purchases = wheatPurchases(*store);
+        const std::vector<int> purchases = farmPurchases(*store);
         bool bought = false;
         for (std::size_t i = 0; i < previousPurchases.size(); ++i) {
             EXPECT_GE(purchases[i], previousPurchases[i]) << "a purchase went back past an earlier write";
