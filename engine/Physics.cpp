@@ -340,6 +340,9 @@ struct Physics::Impl {
     std::vector<PairKey> spareEnded;
     // Counts contacts ever ended, so a delivery looks its contact up again only when one was.
     std::uint64_t endedCount = 0;
+    // Counts contacts ever started by a delivery; with the ended ones, says when the list changed.
+    std::uint64_t startedCount = 0;
+    std::uint64_t contactsEpoch() const { return endedCount + startedCount; }
     // Counts changes of the tree and new bodies: a volume's body, once found, is kept as long
     // as this stands and the body lives.
     std::uint64_t treeEpoch = 1;
@@ -890,18 +893,29 @@ struct Physics::Impl {
             eraseContact(it);
             tellExit(pair);
         }
+        // Both lists are in pair order, so the contacts are walked alongside the pairs; only once
+        // a hook has ended or started a contact is the place looked up afresh.
+        auto cursor = contacts.begin();
+        std::uint64_t cursorEpoch = contactsEpoch();
         for (const Current& c : now) {
             const bool taken = detail::releasedHandleCount() == released;
             Volume* va = taken ? c.va : c.a.get();
             Volume* vb = taken ? c.vb : c.b.get();
             if (!stillThere(va, c.key.first) || !stillThere(vb, c.key.second)) continue;
-            auto it = contacts.lower_bound(c.key);
-            if (it != contacts.end() && it->first == c.key) {
-                tell(Hook::Stay, c.key, it, va, vb, detail::releasedHandleCount());
+            if (contactsEpoch() != cursorEpoch) {
+                cursor = contacts.lower_bound(c.key);
             } else {
-                it = contacts.emplace_hint(it, c.key, Contact{c.a, c.b});
-                tell(Hook::Enter, c.key, it, va, vb, detail::releasedHandleCount());
+                while (cursor != contacts.end() && cursor->first < c.key) ++cursor;
             }
+            auto it = cursor;
+            const bool stays = it != contacts.end() && it->first == c.key;
+            if (!stays) {
+                it = contacts.emplace_hint(it, c.key, Contact{c.a, c.b});
+                ++startedCount;
+            }
+            cursor = it;
+            cursorEpoch = contactsEpoch();
+            tell(stays ? Hook::Stay : Hook::Enter, c.key, it, va, vb, detail::releasedHandleCount());
         }
     }
 
