@@ -154,6 +154,14 @@ void MoneyManager::ReduceMoney(float amount) {
     refreshLabel();
 }
 
+void MoneyManager::ReduceMoneyUnflushed(float amount) {
+    if (!acceptAmount(amount, "ReduceMoney")) return;
+    currentMoney -= amount;
+    stopCounting();
+    saveWithoutFlush();
+    refreshLabel();
+}
+
 void MoneyManager::ResetMoney() {
     currentMoney = 0.0f;
     stopCounting();

@@ -39,6 +39,9 @@ public:
     void AddMoney(float amount);
     void AddMoneyWithCount(float amount, float delayTime, bool fromHelper);
     void ReduceMoney(float amount);
+    // The same deduction left to the world's next store write (within a couple of seconds, and on
+    // pause and quit): for payments that drip away every frame and flush once they end.
+    void ReduceMoneyUnflushed(float amount);
     void ResetMoney();
     void NoMoneyShake();
     void AddUIMoneyAt(engine::vec3 pos, bool smoothly);

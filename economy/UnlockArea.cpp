@@ -260,7 +260,7 @@ engine::Sequence UnlockArea::DeductMoneyCoro(int target) {
         currentUnlockCost = next;
         if (delta > 0) {
             storeRemaining();
-            if (MoneyManager* money = moneyManager()) money->ReduceMoney(static_cast<float>(delta));
+            if (MoneyManager* money = moneyManager()) money->ReduceMoneyUnflushed(static_cast<float>(delta));
         }
         SetDisplayGraphic();
         co_await engine::waitFrame();
@@ -273,14 +273,17 @@ engine::Sequence UnlockArea::DeductMoneyCoro(int target) {
             currentUnlockCost -= rest;
             storeRemaining();
             SetDisplayGraphic();
-            if (MoneyManager* money = moneyManager()) money->ReduceMoney(static_cast<float>(rest));
+            if (MoneyManager* money = moneyManager()) money->ReduceMoneyUnflushed(static_cast<float>(rest));
         }
     }
     if (dropMoneyEffect) dropMoneyEffect->stop();
-    if (currentUnlockCost != 0)
+    if (currentUnlockCost != 0) {
         storeRemaining();
-    else
+        // What left the balance this pass and what the zone still asks go to disk together.
+        world().prefs().save();
+    } else {
         FullPaid();
+    }
     isCollecting = false;
 }
 

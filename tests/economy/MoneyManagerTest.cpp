@@ -264,6 +264,7 @@ TEST_F(MoneyTest, SpendingAndResetFlushTheStoreEarningsDoNot) {
         {"AddMoney", [](MoneyManager& m) { m.AddMoney(5); }, 15, false},
         {"AddMoneyWithCount", [](MoneyManager& m) { m.AddMoneyWithCount(5, 0, true); }, 15, false},
         {"ReduceMoney", [](MoneyManager& m) { m.ReduceMoney(4); }, 6, true},
+        {"ReduceMoneyUnflushed", [](MoneyManager& m) { m.ReduceMoneyUnflushed(4); }, 6, false},
         {"ResetMoney", [](MoneyManager& m) { m.ResetMoney(); }, 0, true},
     };
     for (const Case& c : cases) {

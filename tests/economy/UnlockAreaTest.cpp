@@ -81,6 +81,26 @@ protected:
     std::optional<testing::Steering> walk;
 };
 
+// The pass flushes once it ends; until then every frame's payment is in the store, so the world's next
+// write (a couple of host seconds, a pause, quitting) takes the balance and the zone's price together.
+TEST_F(UnlockZones, EveryPaymentOfAPassIsInTheStoreBeforeThePassEnds) {
+    open(5000);
+    UnlockArea& zone = area("Area1");
+    walkInto(zone);
+    ASSERT_TRUE(w.runUntil([&] { return money->currentMoney < 5000.0f; }, 3));
+    int checked = 0;
+    while (zone.isCollecting && checked < 200) {
+        ASSERT_EQ(saved("currentMoney"), static_cast<int>(money->currentMoney)) << "frame " << checked;
+        ASSERT_EQ(saved("TestArea1remain"), zone.currentUnlockCost) << "frame " << checked;
+        w.frames(1);
+        ++checked;
+    }
+    EXPECT_GT(checked, 10) << "watched the pass while it paid";
+    w.world().applicationPause(true);
+    w.frames(1);
+    EXPECT_EQ(w.prefs().pendingChanges(), 0u) << "a pause leaves nothing unwritten";
+}
+
 TEST_F(UnlockZones, APaidZoneRevealsWhatItGuardsAndOffersTheNext) {
     open(5000);
     UnlockArea& first = area("Area1");
