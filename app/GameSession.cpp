@@ -129,6 +129,7 @@ std::unique_ptr<GameSession> GameSession::start(const Options& options, const Wi
 
 bool GameSession::afterFrame() {
     engine::World& world = *world_;
+    if (onFrame) onFrame(world);
     if (window_ && !firstLookDone_) {
         firstLookDone_ = true;
         firstLookFailed_ = !world.validateContent();

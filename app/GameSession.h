@@ -8,6 +8,7 @@
 #include "tools/Autoplay.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -44,6 +45,8 @@ public:
     // The game seconds of a timed run (the headless default when none were given).
     double seconds() const;
     const Options& options() const { return options_; }
+    // Looks at the world after every frame of the run (a report sampling it as it plays).
+    std::function<void(engine::World&)> onFrame;
 
 private:
     explicit GameSession(const Options& options) : options_(options) {}

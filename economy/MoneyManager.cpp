@@ -10,6 +10,7 @@
 #include "core/SaveKeys.h"
 
 #include "core/DataManager.h"
+#include "core/RunStatistics.h"
 #include "engine/Camera.h"
 #include "engine/FieldVisitor.h"
 #include "engine/SceneObject.h"
@@ -120,6 +121,7 @@ void MoneyManager::CheckSavedMoney() {
 void MoneyManager::AddMoney(float amount) {
     if (!acceptAmount(amount, "AddMoney")) return;
     currentMoney += amount;
+    RunStatistics::of(world()).moneyCredited(amount);
     saveWithoutFlush();
     stopCounting();
     refreshLabel();
@@ -128,6 +130,7 @@ void MoneyManager::AddMoney(float amount) {
 void MoneyManager::AddMoneyWithCount(float amount, float delayTime, bool) {
     if (!acceptAmount(amount, "AddMoneyWithCount")) return;
     currentMoney += amount;
+    RunStatistics::of(world()).moneyCredited(amount);
     saveWithoutFlush();
     stopCounting();
     if (currentMoney < kCountUpLimit && isActivated()) {
