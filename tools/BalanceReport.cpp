@@ -132,11 +132,11 @@ std::string BalanceReport::svg() const {
         out += "<line x1=\"" + number(left, 0) + "\" y1=\"" + y + "\" x2=\"" + number(left + plotW, 0) +
                "\" y2=\"" + y + "\" stroke=\"#ddd\"/>\n";
         out += "<text x=\"" + number(left - 6, 0) + "\" y=\"" + y +
-               "\" text-anchor=\"end\" fill=\"#1f5fbf\">" + number(m, 0) + "</text>\n";
+               "\" dy=\"4\" text-anchor=\"end\" fill=\"#1f5fbf\">" + number(m, 0) + "</text>\n";
     }
     for (double u = 0; u <= unlockTop + 1e-9; u += unlockStep)
         out += "<text x=\"" + number(left + plotW + 6, 0) + "\" y=\"" + number(yUnlock(u), 1) +
-               "\" fill=\"#2e8b2e\">" + number(u, 0) + "</text>\n";
+               "\" dy=\"4\" fill=\"#2e8b2e\">" + number(u, 0) + "</text>\n";
     for (double t = 0; t <= endTime + 1e-9; t += timeStep)
         out += "<text x=\"" + number(x(t), 1) + "\" y=\"" + number(top + plotH + 18, 0) +
                "\" text-anchor=\"middle\">" + timeLabel(t, inHours) + "</text>\n";
@@ -155,8 +155,9 @@ std::string BalanceReport::svg() const {
         const std::string fx = number(x(f.gameSeconds), 1);
         out += "<line x1=\"" + fx + "\" y1=\"" + number(top, 0) + "\" x2=\"" + fx + "\" y2=\"" +
                number(top + plotH, 0) + "\" stroke=\"#c0392b\" stroke-dasharray=\"4 3\"/>\n";
-        out += "<text x=\"" + fx + "\" y=\"" + number(top - 4, 0) +
-               "\" fill=\"#c0392b\" text-anchor=\"middle\">" + f.name + " " +
+        // Inside the plot, every other one a line lower, so farms opened close together stay readable.
+        out += "<text x=\"" + number(x(f.gameSeconds) + 4, 1) + "\" y=\"" +
+               number(top + 16 + 16 * (f.index % 2), 0) + "\" fill=\"#c0392b\">" + f.name + " " +
                timeLabel(f.gameSeconds, false) + "</text>\n";
     }
     // The balance as a line, the paid zones as steps.

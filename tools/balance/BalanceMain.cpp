@@ -154,7 +154,7 @@ int main(int argc, char** argv) {
 
     for (const auto& farm : report.farmsOpened())
         std::cout << "farm " << farm.index << " (" << farm.name << ") opened at "
-                  << fixed(farm.gameSeconds, 1) << " game seconds (" << fixed(farm.gameSeconds / 60.0, 1)
+                  << fixed(farm.gameSeconds, 2) << " game seconds (" << fixed(farm.gameSeconds / 60.0, 1)
                   << " game minutes)\n";
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
