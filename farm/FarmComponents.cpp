@@ -3,6 +3,7 @@
 #include "farm/FarmComponents.h"
 
 #include "engine/ComponentRegistry.h"
+#include "farm/ChickenControl.h"
 #include "farm/CrabControl.h"
 #include "farm/FarmManager.h"
 #include "farm/FishAnimationControl.h"
@@ -10,6 +11,7 @@
 #include "farm/OverlapChecker.h"
 #include "farm/Production.h"
 #include "farm/RandomPlacing.h"
+#include "farm/SheepControl.h"
 
 namespace farmstead {
 
@@ -17,6 +19,8 @@ void registerFarmComponents(engine::ComponentRegistry& r) {
     r.add<FarmManager>("FarmManager");
     r.add<Production>("Production");
     r.add<CrabControl>("CrabControl");
+    r.add<SheepControl>("SheepControl");
+    r.add<ChickenControl>("ChickenControl");
     r.add<OverlapChecker>("OverlapChecker");
     r.add<FishMovement>("FishMovement");
     r.add<FishAnimationControl>("FishAnimationControl");
