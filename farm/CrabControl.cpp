@@ -1,17 +1,21 @@
 // A start-up crab appears somewhere in the walking area facing sideways; a later one
-// climbs out of its hole. A caught crab is counted by its hole at once; its flight to the
-// catcher is only a show.
+// climbs out of its hole, tilted to one side and growing as it comes, and cannot be caught
+// until it has stood a second outside. Crabs never stop and never turn while they walk. A
+// caught crab is counted by its hole at once; its flight to the catcher is only a show.
 #include "farm/CrabControl.h"
 
 #include "core/SoundManager.h"
 #include "economy/MoneyManager.h"
 #include "engine/Body.h"
 #include "engine/Motion.h"
+#include "engine/Random.h"
 #include "engine/World.h"
 #include "farm/FarmManager.h"
 #include "farm/Production.h"
 #include "player/Player.h"
 #include "presentation/AppearScript.h"
+
+#include <algorithm>
 
 namespace farmstead {
 
@@ -40,13 +44,73 @@ void CrabControl::Setup(engine::SceneObject* _playerObj, engine::SceneObject* _h
     walkingAreaBox = walkingArea;
     if (isStartup) {
         const engine::vec3 p =
-            walkingArea ? hole.GetRandomPointInsideCollider(*walkingArea) : hole.transform().position();
+            walkingArea ? GetRandomPointInsideCollider(*walkingArea) : transform().position();
         transform().setPosition(engine::vec3(p.x, 0, p.z));
         transform().setRotation(engine::euler(0, -90, 0));
         AppearScript::giveTo(object());
     } else {
         if (animator) animator->crossFade("ClimbUp", 0.1f);
         transform().setLocalPosition(engine::vec3(0));
+    }
+    startSequence(CrabMovementCoro(isStartup));
+}
+
+vec3 CrabControl::GetRandomPointInsideCollider(const engine::BoxVolume& box) {
+    engine::Random& rnd = world().random();
+    const vec3 e = box.size.get() * 0.5f;
+    const float x = rnd.range(-e.x, e.x);
+    const float y = rnd.range(-e.y, e.y);
+    const float z = rnd.range(-e.z, e.z);
+    // The box's centre offset is left out: the area is laid around its object's origin.
+    return box.transform().toWorld(vec3(x, y, z));
+}
+
+engine::Sequence CrabControl::CrabMovementCoro(bool isStartUp) {
+    isCaught = true;
+    if (detector) detector->setEnabled(false);
+    if (!isStartUp) {
+        const engine::quat target = engine::euler(0, -90, 0);
+        const bool right = world().random().value() > 0.5f;
+        const engine::quat from = engine::euler(right ? 70.0f : -70.0f, -90, 0);
+        const vec3 start = transform().position();
+        const vec3 goal = start + (right ? vec3(0.3f, 0, 0) : vec3(-0.3f, 0, 0));
+        // A crab made before any frame has run climbs at the pace of a 60 Hz frame.
+        const float dt = time().frameTime > 0.0f ? time().frameTime : 1.0f / 60.0f;
+        const float step = 0.2f / engine::distance(goal, start) * dt;
+        for (float t = step;; t += step) {
+            transform().setPosition(engine::lerp(start, goal, t));
+            transform().setRotation(engine::nlerp(from, target, t));
+            const float s = std::clamp(t, 0.0f, 1.0f);
+            transform().setLocalScale(vec3(s));
+            co_await engine::waitFrame();
+            if (t > 1.0f) break;
+        }
+        co_await engine::waitSeconds(1.0);
+    }
+    isCaught = false;
+    if (detector) detector->setEnabled(true);
+    if (animator) animator->crossFade("Walk", 0.1f);
+    for (;;) {
+        const vec3 here = transform().position();
+        vec3 target(here.x, 0, here.z);
+        if (walkingAreaBox && !(walkingAreaBox->size->x == 0.0f && walkingAreaBox->size->z == 0.0f)) {
+            const vec3 p = GetRandomPointInsideCollider(*walkingAreaBox);
+            target = vec3(p.x, 0, p.z);
+        }
+        const float speed = walkingSpeed * world().random().range(0.5f, 1.5f);
+        const float distance = engine::distance(target, here);
+        if (distance > 1e-5f && speed > 0.0f) {
+            const float step = speed / distance * time().stepTime;
+            for (float t = step;; t += step) {
+                transform().setPosition(engine::lerp(here, target, t));
+                co_await engine::waitPhysicsStep();
+                if (t > 1.0f) break;
+            }
+        } else {
+            // Nowhere to go: wait a step rather than pick again in the same instant.
+            co_await engine::waitPhysicsStep();
+        }
+        transform().setPosition(target);
     }
 }
 

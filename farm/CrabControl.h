@@ -1,6 +1,7 @@
-// A crab of a crab hole. It takes what its hole gives it and takes its first place; it is
-// caught when the farmer or the harvest helper touches its catch volume: it flips over, is
-// tossed up, flies to whoever caught it and is gone. Its walking comes with the animals.
+// A crab of a crab hole. It climbs out of its hole (or is there from the start), scuttles
+// sideways from one random spot of its walking area to the next, and is caught when the
+// farmer or the harvest helper touches its catch volume: it flips over, is tossed up, flies
+// to whoever caught it and is gone.
 #pragma once
 
 #include "engine/AnimationController.h"
@@ -8,6 +9,7 @@
 #include "engine/Component.h"
 #include "engine/FieldVisitor.h"
 #include "engine/Handle.h"
+#include "engine/Math.h"
 #include "engine/SceneObject.h"
 #include "engine/Volume.h"
 
@@ -41,6 +43,8 @@ public:
                MoneyManager* _moneyManager, Production& hole, float _price, engine::BoxVolume* walkingArea,
                bool isStartup);
     void BeingCaught(bool toHelper);
+    engine::vec3 GetRandomPointInsideCollider(const engine::BoxVolume& box);
+    engine::Sequence CrabMovementCoro(bool isStartUp);
     void UpdatePrice(float _price) { price = _price; }
     engine::Sequence FlyToPlayer(engine::Ref<engine::SceneObject> looseObj, float waitTime, bool toHelper);
     engine::Sequence LookAtCoro(engine::quat targetQuaternion);
