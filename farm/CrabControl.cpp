@@ -109,6 +109,7 @@ engine::Sequence CrabControl::CrabMovementCoro(bool isStartUp) {
         } else {
             // Nowhere to go: wait a step rather than pick again in the same instant.
             co_await engine::waitPhysicsStep();
+            continue;
         }
         transform().setPosition(target);
     }

@@ -346,7 +346,7 @@ TEST_F(Workers, ACrabTouchedByTheHelpersVolumeIsCaughtQuietlyAndFliesToIt) {
     withPlots({R"({"name": "Hole", "components": [{"type": "Production", "productionType": "Crab",
                  "crabObj": "Crab", "walkingAreaBox": "Area", "maxCrabNum": 0}],
                  "children": [{"name": "Area", "position": [30, 0, 0], "components": [{"type": "BoxVolume",
-                 "isTrigger": true, "size": [2, 1, 2]}]}]})"});
+                 "isTrigger": true, "size": [0, 1, 0]}]}]})"}); // an area of no size: the crab stays put
     open();
     auto& hole = plot("Hole");
     hole.GenCrab(true);
