@@ -100,7 +100,7 @@ json dumpComponent(const ComponentRegistry& registry, Component& component) {
 json dumpObject(const ComponentRegistry& registry, SceneObject& object) {
     json out = json::object();
     out["name"] = object.name;
-    if (object.tag != "Untagged") out["tag"] = object.tag;
+    if (object.tag != "Untagged") out["tag"] = object.tag.str();
     if (object.layer != 0) out["layer"] = object.layer;
     if (!object.activeFlag()) out["active"] = false;
     const vec3 p = object.transform().localPosition();

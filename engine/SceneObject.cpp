@@ -5,13 +5,27 @@
 #include "engine/World.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace engine {
 
 SceneObject::SceneObject(std::string objectName) : name(std::move(objectName)), transform_(*this) {
 }
 
-SceneObject::~SceneObject() = default;
+SceneObject::~SceneObject() {
+    if (scene_) scene_->world().tagIndexRemove(*this, tag.str());
+}
+
+Tag& Tag::operator=(std::string value) {
+    if (value == value_) return *this;
+    std::string before = std::exchange(value_, std::move(value));
+    if (owner_.scene_) {
+        World& world = owner_.scene_->world();
+        world.tagIndexRemove(owner_, before);
+        world.tagIndexAdd(owner_);
+    }
+    return *this;
+}
 
 World& SceneObject::world() const {
     return scene_->world();
@@ -70,8 +84,10 @@ SceneObject& Scene::createDormant(std::string name, Transform* parent) {
 }
 
 void Scene::adopt(std::unique_ptr<SceneObject> object) {
+    const bool arriving = !object->scene_;
     object->scene_ = this;
     object->indexInScene_ = objects_.size();
+    if (arriving) world_->tagIndexAdd(*object);
     objects_.push_back(std::move(object));
 }
 

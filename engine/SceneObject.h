@@ -12,7 +12,26 @@
 namespace engine {
 
 class Scene;
+class SceneObject;
 class World;
+
+// An object's tag. Setting it tells the world, which keeps an index of tagged objects so a search by
+// tag never walks the scene tree.
+class Tag {
+public:
+    explicit Tag(SceneObject& owner) : owner_(owner) {}
+    Tag(const Tag&) = delete;
+    Tag& operator=(const Tag& other) { return *this = other.value_; }
+    Tag& operator=(std::string value);
+    const std::string& str() const { return value_; }
+    operator const std::string&() const { return value_; }
+    friend bool operator==(const Tag& a, const std::string& b) { return a.value_ == b; }
+    friend bool operator==(const Tag& a, const char* b) { return a.value_ == b; }
+
+private:
+    SceneObject& owner_;
+    std::string value_ = "Untagged";
+};
 
 class SceneObject : public Handled {
 public:
@@ -22,7 +41,7 @@ public:
     ~SceneObject() override;
 
     std::string name;
-    std::string tag = "Untagged";
+    Tag tag{*this};
     int layer = 0;
 
     Transform& transform() { return transform_; }
@@ -96,6 +115,8 @@ private:
         for (Transform* child : transform_.children())
             child->object().collectInChildren<T>(out, includeInactive);
     }
+
+    friend class Tag;
 
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;

@@ -134,7 +134,45 @@ void World::destroy(SceneObject& object, double delaySeconds) {
     destroys_.push_back({Ref<SceneObject>(object), time_.gameSeconds + std::max(0.0, delaySeconds)});
 }
 
+namespace {
+constexpr const char* kUntagged = "Untagged";
+}
+
+void World::tagIndexAdd(SceneObject& object) {
+    if (object.tag == kUntagged) return;
+    tagIndex_[object.tag.str()].push_back(&object);
+}
+
+void World::tagIndexRemove(SceneObject& object, const std::string& tag) {
+    if (tag == kUntagged) return;
+    const auto it = tagIndex_.find(tag);
+    if (it == tagIndex_.end()) return;
+    std::vector<SceneObject*>& objects = it->second;
+    if (const auto at = std::find(objects.begin(), objects.end(), &object); at != objects.end()) {
+        *at = objects.back();
+        objects.pop_back();
+    }
+    if (objects.empty()) tagIndex_.erase(it);
+}
+
+// How many indexed objects under `tag` can be found now (none, one or more), and the last of them.
+std::pair<int, SceneObject*> World::findableByTag(const std::string& tag) const {
+    const auto it = tagIndex_.find(tag);
+    if (it == tagIndex_.end()) return {0, nullptr};
+    int count = 0;
+    SceneObject* last = nullptr;
+    for (SceneObject* o : it->second)
+        if (o->isActiveInTree() && !o->isDestroyed()) {
+            last = o;
+            if (++count > 1) break;
+        }
+    return {count, last};
+}
+
 SceneObject* World::findByTag(const std::string& tag) const {
+    // With more than one candidate the first in tree order wins, which only the walk knows.
+    if (tag != kUntagged)
+        if (const auto [count, only] = findableByTag(tag); count <= 1) return only;
     SceneObject* found = nullptr;
     forEachLiveObject([&](SceneObject& o) {
         if (!found && o.isActiveInTree() && !o.isDestroyed() && o.tag == tag) found = &o;
@@ -143,6 +181,9 @@ SceneObject* World::findByTag(const std::string& tag) const {
 }
 
 std::vector<SceneObject*> World::findAllByTag(const std::string& tag) const {
+    if (tag != kUntagged)
+        if (const auto [count, only] = findableByTag(tag); count <= 1)
+            return only ? std::vector<SceneObject*>{only} : std::vector<SceneObject*>{};
     std::vector<SceneObject*> out;
     forEachLiveObject([&](SceneObject& o) {
         if (o.isActiveInTree() && !o.isDestroyed() && o.tag == tag) out.push_back(&o);

@@ -29,6 +29,7 @@
 #include <typeindex>
 #include <typeinfo>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -168,6 +169,9 @@ public:
 
     // Activation (through SceneObject and Component).
     void refreshActivation(SceneObject& object);
+    // The tag index (through SceneObject and Tag): every object in memory under its tag, "Untagged" aside.
+    void tagIndexAdd(SceneObject& object);
+    void tagIndexRemove(SceneObject& object, const std::string& tag);
     void componentEnabledChanged(Component& component);
     void componentAttached(Component& component);
 
@@ -211,6 +215,7 @@ private:
         double due;
     };
 
+    std::pair<int, SceneObject*> findableByTag(const std::string& tag) const;
     void propagateActivation(SceneObject& object, bool parentActive);
     void activateComponent(Component& c);
     void deactivateComponent(Component& c);
@@ -253,6 +258,9 @@ private:
     std::map<std::string, Ref<SceneObject>> templateIndex_;
     std::unique_ptr<ContentLoader> loader_;
 
+    // Objects by tag, whatever their scene and state; a search checks activity when it asks. Declared
+    // before the scenes so it outlives the objects that leave it as they go.
+    std::unordered_map<std::string, std::vector<SceneObject*>> tagIndex_;
     std::unique_ptr<Scene> templates_;
     std::unique_ptr<Scene> persistent_;
     std::unique_ptr<Scene> activeScene_;

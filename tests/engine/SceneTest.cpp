@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <optional>
 
 namespace farmstead::enginetest {
@@ -390,6 +392,72 @@ TEST(Scene, FindWithTagFindsOnlyActiveObjects) {
     w.find("/Shut").setActive(true);
     EXPECT_EQ(w.world().findByTag("Marker"), &w.find("/Shut/Inside"));
     EXPECT_EQ(w.world().findByTag("Nothing"), nullptr);
+}
+
+// The world answers searches by tag from an index it keeps as objects are made, tagged, retagged and
+// freed; each case changes the tree a way the index must follow, then both searches must agree with
+// what a walk of the tree would find (the first in tree order, only active ones not being destroyed).
+TEST(Scene, FindWithTagFollowsObjectsAsTheyAreMadeTaggedAndGone) {
+    struct Case {
+        const char* what;
+        std::function<void(EngineWorld&)> change;
+        std::vector<std::string> found; // paths, in tree order
+    };
+    const auto make = [](EngineWorld& w, const char* name, const char* tag, const char* under = nullptr) {
+        SceneObject& o = w.world().createObject(name, under ? &w.find(under).transform() : nullptr);
+        o.tag = tag;
+    };
+    const Case cases[] = {
+        {"as loaded", [](EngineWorld&) {}, {"/A"}},
+        {"retagged away", [](EngineWorld& w) { w.find("/A").tag = "Other"; }, {}},
+        {"retagged to it", [](EngineWorld& w) { w.find("/B").tag = "Marker"; }, {"/A", "/B"}},
+        {"made, then tagged", [&](EngineWorld& w) { make(w, "New", "Marker"); }, {"/A", "/New"}},
+        {"made under an earlier one",
+         [&](EngineWorld& w) { make(w, "New", "Marker", "/B"); },
+         {"/A", "/B/New"}},
+        {"the first one switched off", [](EngineWorld& w) { w.find("/A").setActive(false); }, {}},
+        {"a switched-off parent switched on",
+         [](EngineWorld& w) { w.find("/Off").setActive(true); },
+         {"/A", "/Off/Inside"}},
+        {"copied", [](EngineWorld& w) { w.world().instantiate(w.find("/A"), nullptr, false); }, {"/A", "/A"}},
+        {"destroyed, in the frame", [](EngineWorld& w) { w.world().destroy(w.find("/A")); }, {}},
+        {"destroyed and freed",
+         [](EngineWorld& w) {
+             w.world().destroy(w.find("/A"));
+             w.frames(1);
+         },
+         {}},
+        {"freed and another made",
+         [&](EngineWorld& w) {
+             w.world().destroy(w.find("/A"));
+             w.frames(1);
+             make(w, "Later", "Marker");
+         },
+         {"/Later"}},
+        {"kept across a scene change while the rest go",
+         [](EngineWorld& w) {
+             w.find("/Off/Inside").tag = "Other";
+             w.find("/B").tag = "Marker";
+             w.find("/B").keepAcrossScenes();
+             ASSERT_TRUE(w.openText(R"({"objects": [{"name": "C", "tag": "Marker"}]})"));
+         },
+         {"/C", "/B"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EngineWorld w;
+        ASSERT_TRUE(w.openText(R"({"objects": [
+          {"name": "A", "tag": "Marker"},
+          {"name": "B"},
+          {"name": "Off", "active": false, "children": [{"name": "Inside", "tag": "Marker"}]}
+        ]})"));
+        c.change(w);
+        std::vector<std::string> all;
+        for (SceneObject* o : w.world().findAllByTag("Marker")) all.push_back(o->path());
+        EXPECT_EQ(all, c.found);
+        SceneObject* first = w.world().findByTag("Marker");
+        EXPECT_EQ(first ? first->path() : "", c.found.empty() ? "" : c.found.front());
+    }
 }
 
 } // namespace
