@@ -24,6 +24,11 @@ public:
     void onCreate() override;
     void onActivate() override;
     void onDeactivate() override;
+    // A body hears nothing of its volumes' contacts, the components beside it do; kept final so
+    // a delivery can pass the body by.
+    void onTriggerEnter(Volume&) final {}
+    void onTriggerStay(Volume&) final {}
+    void onTriggerExit(Volume&) final {}
 };
 
 } // namespace engine

@@ -381,7 +381,7 @@ struct Physics::Impl {
                static_cast<std::uint32_t>(z);
     }
     static int cellOf(float v) {
-        return static_cast<int>(std::clamp(std::floor(v / kCellSize), -1.0e6f, 1.0e6f));
+        return static_cast<int>(std::clamp(std::floor(v * (1.0f / kCellSize)), -1.0e6f, 1.0e6f));
     }
     // False when the box is too large or not a number: such volumes go on the short list.
     static bool cellRange(const Aabb& b, int& x0, int& z0, int& x1, int& z1) {
@@ -460,7 +460,7 @@ struct Physics::Impl {
         // of two numbers is the larger of their cells.)
         int x0, z0, x1, z1;
         const bool inRange = cellRange(box, x0, z0, x1, z1);
-        const int qx0 = cellOf(box.min.x), qz0 = cellOf(box.min.z);
+        const int qx0 = inRange ? x0 : cellOf(box.min.x), qz0 = inRange ? z0 : cellOf(box.min.z);
         auto scan = [&](int x, int z, const std::vector<CellEntry>& list) {
             for (const CellEntry& e : list) {
                 if (!e.box.overlaps(box)) continue;
@@ -782,13 +782,17 @@ struct Physics::Impl {
         if (!taken) otherNow = other.get();
         if (!v || !otherNow) return;
         const std::size_t base = targetStack.size();
+        // The volume and its body hear nothing (their hooks are final and empty), so they are
+        // passed by; every other component is called, whether it listens or not.
+        Body* body = bodyOf(*v);
         auto collect = [&](const SceneObject& o) {
             if (!o.isActiveInTree() || doomed(o)) return;
             for (const auto& c : o.components())
-                if (c->isActivated()) targetStack.push_back({c.get(), Ref<Component>(*c)});
+                if (c->isActivated() && c.get() != v && c.get() != body)
+                    targetStack.push_back({c.get(), Ref<Component>(*c)});
         };
         collect(v->object());
-        if (Body* body = bodyOf(*v); body && &body->object() != &v->object()) collect(body->object());
+        if (body && &body->object() != &v->object()) collect(body->object());
         const std::size_t end = targetStack.size();
         // Whatever way the loop ends, this delivery's targets come off the stack.
         struct Unstack {

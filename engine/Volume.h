@@ -82,6 +82,11 @@ public:
     void onCreate() override;
     void onActivate() override;
     void onDeactivate() override;
+    // A volume hears nothing of its own contacts, the components beside it do; kept final so a
+    // delivery can pass the volume by.
+    void onTriggerEnter(Volume&) final {}
+    void onTriggerStay(Volume&) final {}
+    void onTriggerExit(Volume&) final {}
 
 protected:
     void visitCommon(FieldVisitor& v);
