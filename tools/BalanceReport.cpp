@@ -71,6 +71,16 @@ void BalanceReport::observe(engine::World& world) {
         for (; farmsSeen_ < open; ++farmsSeen_)
             farms_.push_back({farmsSeen_, productionTypeName(static_cast<ProductionType>(farmsSeen_)), now});
     }
+    if (gameManager_) {
+        const RunStatistics& run = RunStatistics::of(world);
+        const int purchases = run.unlocks() + run.upgrades() + run.equipment();
+        if (lastPurchaseAt_ < 0.0) lastPurchaseAt_ = now;
+        if (purchases != purchases_) {
+            if (now - lastPurchaseAt_ > dry_.length()) dry_ = {lastPurchaseAt_, now};
+            purchases_ = purchases;
+            lastPurchaseAt_ = now;
+        }
+    }
     // A hair of rounding in the sum of frame steps must not push a minute's row to the next frame.
     while (now + 1e-6 >= nextSampleAt_) {
         samples_.push_back(sampleNow(world, nextSampleAt_));

@@ -30,6 +30,15 @@ public:
         int missions = 0;
         int farms = 0; // farms open; none before the game scene is up
     };
+    // The longest span of game time between two purchases (a zone paid in full, an upgrade level
+    // or helper, a piece of equipment), counted from the start of the game scene: the stretch
+    // in which the player had nothing to buy. What follows the last purchase is left out, since
+    // a run that has bought everything has nothing left to wait for.
+    struct DryStretch {
+        double from = 0.0;
+        double to = 0.0;
+        double length() const { return to - from; }
+    };
     struct FarmOpened {
         int index = 0;
         std::string name;
@@ -46,6 +55,7 @@ public:
 
     const std::vector<Sample>& samples() const { return samples_; }
     const std::vector<FarmOpened>& farmsOpened() const { return farms_; }
+    const DryStretch& longestWithoutPurchase() const { return dry_; }
 
     std::string csv() const;
     std::string farmsCsv() const;
@@ -62,6 +72,9 @@ private:
     double creditedBefore_ = 0.0;
     double nextSampleAt_ = 0.0;
     int farmsSeen_ = 0;
+    int purchases_ = 0;
+    double lastPurchaseAt_ = -1.0; // below 0 until the game scene is up
+    DryStretch dry_;
     std::vector<Sample> samples_;
     std::vector<FarmOpened> farms_;
 };

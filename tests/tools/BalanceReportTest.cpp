@@ -2,8 +2,10 @@
 // counters, and the farmstead_balance command writes a report of a short autoplay whose columns,
 // counters, farm times and plot hold together, and refuses a bad command line with one message.
 #include "tools/BalanceReport.h"
+#include "core/RunStatistics.h"
 
 #include "core/GameManager.h"
+#include "core/RunStatistics.h"
 #include "economy/MoneyManager.h"
 #include "support/HeadlessWorld.h"
 #include "support/RunCommand.h"
@@ -124,6 +126,22 @@ TEST_F(BalanceOnTheGameScene, RowsAndOpeningsFollowTheGamesOwnCounters) {
     std::string why;
     EXPECT_TRUE(wellFormed(svg, why)) << why;
     EXPECT_NE(svg.find(">Fish "), std::string::npos) << "the opening is marked on the plot";
+}
+
+// Zones, upgrades and equipment all count as purchases; the wait after the last one is not a
+// stretch the player spent unable to buy, since the run may simply have ended there.
+TEST_F(BalanceOnTheGameScene, TheLongestStretchWithoutAPurchaseRunsBetweenTwoPurchases) {
+    RunStatistics& run = RunStatistics::of(w.world());
+    playUntil(10.0);
+    run.upgradeBought();
+    playUntil(40.0);
+    run.areaUnlocked();
+    playUntil(50.0);
+    run.equipmentBought();
+    playUntil(200.0);
+    const auto& dry = report.longestWithoutPurchase();
+    EXPECT_NEAR(dry.from, 10.0, 0.05);
+    EXPECT_NEAR(dry.to, 40.0, 0.05);
 }
 
 class TempFolder {

@@ -156,6 +156,10 @@ int main(int argc, char** argv) {
         std::cout << "farm " << farm.index << " (" << farm.name << ") opened at "
                   << fixed(farm.gameSeconds, 2) << " game seconds (" << fixed(farm.gameSeconds / 60.0, 1)
                   << " game minutes)\n";
+    const auto& dry = report.longestWithoutPurchase();
+    std::cout << "longest stretch without a purchase: " << fixed(dry.length() / 60.0, 1)
+              << " game minutes (from " << fixed(dry.from / 60.0, 1) << " to " << fixed(dry.to / 60.0, 1)
+              << ")\n";
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
