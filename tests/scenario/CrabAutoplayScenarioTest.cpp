@@ -7,10 +7,12 @@
 #include "core/FarmButtonControl.h"
 #include "core/GameManager.h"
 #include "core/SaveKeys.h"
+#include "economy/MoneyManager.h"
 #include "economy/ShopRoom.h"
 #include "economy/UnlockArea.h"
 #include "economy/UpgradeRoom.h"
 #include "engine/Ui.h"
+#include "engine/WallClock.h"
 #include "farm/CrabControl.h"
 #include "farm/FarmManager.h"
 #include "farm/Production.h"
@@ -71,6 +73,36 @@ int crabMissionsStart() {
     return -1;
 }
 
+// Money a farm earns in its first minutes at level 0, played by an autoplay that spends
+// nothing, with every mission passed and today's reward taken: its trade alone.
+float earnedAMinute(int farmIndex) {
+    testing::HeadlessWorld w;
+    w.prefs().setInt("keyunlockedfarm", farmIndex);
+    w.prefs().setInt("keycurrentfarm", farmIndex);
+    w.prefs().setInt("missionkey", 1000);
+    w.prefs().setInt("collectedDay", 1);
+    w.prefs().setString("DateInitialized", engine::formatDate(w.clock().now()));
+    w.open("GameScene");
+    auto* money = w.world().findFirst<MoneyManager>();
+    if (!money) return 0.0f;
+    Autoplay autoplay;
+    autoplay.setSpendingPolicy(nullptr);
+    const auto play = [&] { autoplay.drive(w.world()); };
+    // The first minute fills the road; the next five are counted.
+    w.runUntil([] { return false; }, 60.0, play);
+    const float before = money->currentMoney;
+    w.runUntil([] { return false; }, 5 * 60.0, play);
+    return (money->currentMoney - before) / 5.0f;
+}
+
+TEST(CrabIncome, TheBeachEarnsMoreAMinuteThanTheLakeAtTheStart) {
+    const float fish = earnedAMinute(1);
+    const float crab = earnedAMinute(kCrabFarm);
+    std::printf("  a minute at level 0: fishing farm %.0f, crab farm %.0f\n", fish, crab);
+    EXPECT_GT(fish, 100.0f) << "the fishing farm trades";
+    EXPECT_GT(crab, fish * 1.1f) << "the crab farm earns more a minute than the fishing farm";
+}
+
 struct Moment {
     double seconds;
     std::string what;
@@ -113,9 +145,9 @@ TEST(CrabPace, FromTheBeachsOpeningToTheEggFarm) {
     });
     crab.shopRoom->onShopMade.add([&](int n) { bought("gear " + std::to_string(n)); });
     auto& missions = w.get<MissionControl>("/Canvas/Missions");
-    int position = missions.currentMissionIndex;
+    int position = first;
     Autoplay autoplay;
-    w.runUntil([&] { return eggOpened >= 0; }, 110 * 60.0,
+    w.runUntil([&] { return eggOpened >= 0 && now() > eggOpened + 15; }, 110 * 60.0,
                [&] {
                    while (position < missions.currentMissionIndex) {
                        const engine::Transform* goal =

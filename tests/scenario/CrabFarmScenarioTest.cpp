@@ -267,7 +267,7 @@ TEST_F(CrabFarm, PayingTheLastZoneOpensTheEggFarm) {
 // The shop's gear in order: the net keeps the farmer's own catch, the cart adds the catch of
 // its tub in front of the farmer, the buggy (here from the calendar's fifth day) its wide scoop.
 TEST_F(CrabFarm, TheShopsGearShowsOnTheFarmerAndTheCalendarGivesTheBuggy) {
-    w.prefs().setInt("currentMoney", 4000);
+    w.prefs().setInt("currentMoney", 5000);
     // Four days of the calendar taken, the last of them just now.
     w.prefs().setInt("collectedDay", 4);
     w.prefs().setString("DateInitialized", engine::formatDate(w.clock().now()));
@@ -287,7 +287,7 @@ TEST_F(CrabFarm, TheShopsGearShowsOnTheFarmerAndTheCalendarGivesTheBuggy) {
     EXPECT_TRUE(farmer->trolleyCollider && farmer->trolleyCollider->enabled())
         << "the cart's tub catches too";
     EXPECT_FLOAT_EQ(w.get<MoneyManager>("/GameManager").currentMoney,
-                    4000.0f - shop.FirstEquipmentPrice - shop.SecondEquipmentPrice);
+                    5000.0f - shop.FirstEquipmentPrice - shop.SecondEquipmentPrice);
 
     // The fifth day of the calendar, due a day after the fourth was taken, owns the buggy;
     // choosing it at the shop then costs nothing.
@@ -308,12 +308,12 @@ TEST_F(CrabFarm, TheShopsGearShowsOnTheFarmerAndTheCalendarGivesTheBuggy) {
     EXPECT_TRUE(farmer->carCollider && farmer->carCollider->enabled()) << "the buggy's scoop catches";
     EXPECT_FLOAT_EQ(w.get<MoneyManager>("/GameManager").currentMoney, balance);
 
-    // The buggy catches a crab it drives at.
+    // The buggy catches the crab it drives at, and whatever its scoop sweeps up on the way.
     CrabControl* crab = nearestCrab();
     ASSERT_NE(crab, nullptr);
     const int harvests = RunStatistics::of(w.world()).harvests();
     ASSERT_TRUE(chase(*crab));
-    EXPECT_EQ(RunStatistics::of(w.world()).harvests(), harvests + 1);
+    EXPECT_GT(RunStatistics::of(w.world()).harvests(), harvests);
 }
 
 TEST_F(CrabFarm, TheHiredCrabHelperCatchesCrabsOnTheBeach) {
