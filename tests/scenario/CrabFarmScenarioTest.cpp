@@ -4,11 +4,13 @@
 // into the money pile, where the farmer collects it. The beach's nine zones chain from the
 // first to the one that opens the egg farm; the shop's three pieces of gear show on the farmer
 // and widen its catch, the last of them also coming from the fifth day of the calendar.
+#include "core/DataManager.h"
 #include "core/FarmButtonControl.h"
 #include "core/GameManager.h"
 #include "core/RunStatistics.h"
 #include "core/SaveKeys.h"
 #include "economy/DailyRewards.h"
+#include "economy/FarmIncomeControl.h"
 #include "economy/MoneyManager.h"
 #include "economy/ShopRoom.h"
 #include "economy/UnlockArea.h"
@@ -332,6 +334,30 @@ TEST_F(CrabFarm, TheHiredCrabHelperCatchesCrabsOnTheBeach) {
     const int harvests = RunStatistics::of(w.world()).harvests();
     ASSERT_TRUE(w.runUntil([&] { return RunStatistics::of(w.world()).harvests() >= harvests + 3; }, 90))
         << "the helper catches crabs";
+}
+
+// The crab farm's row of the income panel: open once the farm is, it counts the levels bought at
+// this farm's upgrade station, and its Collect button pays what waited.
+TEST_F(CrabFarm, ItsIncomeRowEarnsByTheClockWithTheLevelsBoughtHere) {
+    openFarm();
+    UpgradeRoom& room = *farm->upgradeRoom;
+    for (FarmUpgradeType kind : {FarmUpgradeType::Player, FarmUpgradeType::GrowthSpeed,
+                                 FarmUpgradeType::ProductPrice, FarmUpgradeType::PlayerCapacity})
+        w.prefs().setInt(room.GetKey(kind), 2); // eight levels: one seven
+    SaveKeys::write(w.world(), SaveKeys::incomekey(kCrabFarm),
+                    DataManager::DateText(w.clock().now() - engine::TimeSpan::fromHours(1)));
+    auto& gm = w.get<GameManager>("/GameManager");
+    gm.ShowOfflineMoneyPanel(false);
+    auto& row = w.get<FarmIncomeControl>("/Canvas/OfflineMoneyPanel/CrabIncome");
+    EXPECT_FALSE(row.lockedCoverFrame->object().isActiveInTree()) << "the open crab farm's row is not locked";
+    EXPECT_FLOAT_EQ(row.incomeRate, row.incomeBaseRate * 2);
+    EXPECT_FLOAT_EQ(row.currentIncome, row.incomeBaseRate * 2) << "an hour's worth waits";
+    auto& money = w.get<MoneyManager>("/GameManager");
+    const float before = money.currentMoney;
+    ASSERT_TRUE(row.collecttButton->interactable);
+    finger.tap(*row.collecttButton);
+    w.seconds(2);
+    EXPECT_FLOAT_EQ(money.currentMoney - before, row.incomeBaseRate * 2);
 }
 
 } // namespace
