@@ -163,6 +163,7 @@ TEST(CrabPace, FromTheBeachsOpeningToTheEggFarm) {
         std::printf("  %6.0f s  %5.1f min  %s\n", m.seconds - start, (m.seconds - start) / 60.0,
                     m.what.c_str());
 
+    std::printf("  longest stretch without a purchase: %.1f min\n", longestGap / 60.0);
     ASSERT_GE(eggOpened, 0) << "the egg farm was not unlocked";
     EXPECT_GE(eggOpened - start, 65 * 60.0) << "the crab farm";
     EXPECT_LE(eggOpened - start, 85 * 60.0) << "the crab farm";
