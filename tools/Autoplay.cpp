@@ -22,6 +22,7 @@
 #include "engine/Joystick.h"
 #include "engine/Ui.h"
 #include "engine/World.h"
+#include "farm/CrabControl.h"
 #include "farm/FarmManager.h"
 #include "farm/Production.h"
 #include "missions/MissionContentControl.h"
@@ -416,6 +417,13 @@ Autoplay::FarmSnapshot Autoplay::snapshotOf(engine::World& world, FarmManager& f
     for (auto& plot : farm.allFields)
         if (plot && plot->isBorn && plot->object().isActiveInTree())
             s.ripePlots.push_back(plot->transform().position());
+    // On the beach the targets are the crabs that can be caught now, wherever they scuttle.
+    if (farm.productionType == ProductionType::Crab)
+        for (auto& hole : farm.allFields)
+            if (hole && hole->object().isActiveInTree())
+                for (auto& crab : hole->crabs)
+                    if (crab && !crab->isCaught && crab->object().isActiveInTree())
+                        s.ripePlots.push_back(crab->transform().position());
     // What there is to spend on.
     if (!zonesOf_ || !zonesOf_.sameTarget(engine::Ref<FarmManager>(farm))) {
         zones_.clear();

@@ -13,8 +13,8 @@
 // bought, the offered unlock zone once the balance covers a useful part of it, and in between
 // the upgrades and equipment that are cheap beside that zone, bought by pressing the menus'
 // buttons (while the buyers cannot keep up with the farm, none that only harvests or carries
-// faster). A farmer that makes no way towards its goal for a few seconds steps aside and, at
-// the water, tries another edge.
+// faster). On the beach the ripe targets are the crabs out of their holes. A farmer that makes
+// no way towards its goal for a few seconds steps aside and, at the water, tries another edge.
 #pragma once
 
 #include "engine/Handle.h"

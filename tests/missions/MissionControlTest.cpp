@@ -58,9 +58,12 @@ TEST(MissionReward, AReachedRewardNotPressedComesBackAtTheNextStartAndPaysOnce) 
     EXPECT_EQ(next.w.prefs().getInt("missionkeyreward", -1), 0);
 }
 
+// Stands for the list's own length, which grows as farms add their missions.
+constexpr int kEndOfTheList = -1000;
+
 struct BadPosition {
     const char* name;
-    int saved;
+    int saved;         // or kEndOfTheList
     const char* shown; // the panel shown, or "" for none
     bool trucks;
 };
@@ -69,7 +72,12 @@ class MissionPosition : public ::testing::TestWithParam<BadPosition> {};
 
 TEST_P(MissionPosition, ReadsAsTheNearestPositionTheListHas) {
     const BadPosition& c = GetParam();
-    Game game({{"missionkey", c.saved}});
+    int saved = c.saved;
+    if (saved == kEndOfTheList) {
+        Game fresh;
+        saved = static_cast<int>(fresh.missions().MissionPanels.size());
+    }
+    Game game({{"missionkey", saved}});
     MissionContentControl* mission = game.missions().currentMission();
     EXPECT_EQ(mission ? mission->object().name : std::string(), c.shown);
     EXPECT_FALSE(game.missions().rewardShown());
@@ -80,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(Saved, MissionPosition,
                          ::testing::Values(BadPosition{"Negative", -4, "Mission01", false},
                                            BadPosition{"BeforeTheTrucks", 2, "Mission03", false},
                                            BadPosition{"TheTrucksMission", 3, "Mission04", true},
-                                           BadPosition{"AtTheEnd", 51, "", true},
+                                           BadPosition{"AtTheEnd", kEndOfTheList, "", true},
                                            BadPosition{"BeyondTheList", 999, "", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -458,7 +458,8 @@ TEST_P(RingsOnScreen, EveryZoneAndStationIsWholeWithTheFarmerInIt) {
 
 INSTANTIATE_TEST_SUITE_P(ContentFarms, RingsOnScreen,
                          ::testing::Values(ChainCase{"WheatFarm", 0, "wheatzone", 9},
-                                           ChainCase{"FishFarm", 1, "fishzone", 9}),
+                                           ChainCase{"FishFarm", 1, "fishzone", 9},
+                                           ChainCase{"CrabFarm", 3, "crabzone", 9}),
                          [](const auto& info) { return std::string(info.param.root); });
 
 void PrintTo(const FarmCase& c, std::ostream* out) {
