@@ -7,6 +7,7 @@
 #include "economy/MoneyManager.h"
 #include "engine/BoxVolume.h"
 #include "engine/Joystick.h"
+#include "economy/EquipmentOnOffDetector.h"
 #include "farm/ChickenControl.h"
 #include "farm/FarmManager.h"
 #include "farm/Production.h"
@@ -185,6 +186,34 @@ TEST_F(EggFarm, HensWanderInsideTheirYardAndHopAwayFromTheFarmer) {
         scared = hen.IsCrazy;
     }
     EXPECT_TRUE(scared) << "the hen took no fright at the farmer";
+}
+
+// With the collector chosen, its vacuum runs once the farmer drives into the yard and stops on
+// the road; eggs it passes are picked and counted into the warehouse.
+TEST_F(EggFarm, TheCollectorsVacuumRunsInTheYardAndPicksEggs) {
+    w.prefs().setInt("shopkeyEgg1", 1);
+    w.prefs().setInt("shopkeyEgg2", 1);
+    w.prefs().setInt("shopkeyEgg3", 1);
+    w.prefs().setInt("shopkeyEggselected", 3);
+    openFarm();
+    ASSERT_EQ(farmer->equipmentLv, 3);
+    ASSERT_TRUE(farmer->carCollider && farmer->EggMachineTransform);
+    ASSERT_EQ(farm->equipmentOnOffDetectors.size(), 2u);
+    for (auto& d : farm->equipmentOnOffDetectors) {
+        ASSERT_TRUE(d);
+        EXPECT_EQ(d->player.get(), farmer) << "the switches know the farmer";
+    }
+    EXPECT_FALSE(farmer->carCollider->enabled()) << "off on the road";
+    testing::Steering steer(w, *farmer, *stick);
+    const vec3 yardMiddle = w.get<engine::BoxVolume>("/EggFarm/Yard1").transform().position();
+    const int before = RunStatistics::of(w.world()).harvests();
+    ASSERT_TRUE(steer.walkTo(yardMiddle, 10));
+    EXPECT_TRUE(farmer->carCollider->enabled()) << "the vacuum runs in the yard";
+    for (int tries = 0; tries < 6; ++tries)
+        if (Production* egg = nearestEgg()) steer.walkTo(egg->transform().position(), 6);
+    EXPECT_GT(RunStatistics::of(w.world()).harvests(), before) << "the collector picked eggs";
+    ASSERT_TRUE(steer.walkTo(testing::centreOf(*farm->warehouse), 10));
+    EXPECT_FALSE(farmer->carCollider->enabled()) << "and stops on the road";
 }
 
 } // namespace
