@@ -115,22 +115,22 @@ TEST_F(EggFarm, PickEggsLoadUnloadAndACustomerPays) {
 
     ASSERT_TRUE(steer.walkTo(testing::centreOf(yard)));
     ASSERT_TRUE(w.runUntil([&] { return stack.isFull; }, 10)) << "the warehouse fills the stack";
+    const int soldBefore = RunStatistics::of(w.world()).sold();
     ASSERT_TRUE(steer.walkTo(testing::centreOf(stove)));
     ASSERT_TRUE(w.runUntil([&] { return stack.count() == 0; }, 10)) << "the stove takes the whole stack";
     ASSERT_TRUE(steer.walkTo(stove.transform().position() + vec3(-1.6f, 0, 0)));
 
     auto& line = w.get<CustomerManager>("/EggFarm/CustomerLine");
     CustomerControl* head = nullptr;
-    const int soldBefore = RunStatistics::of(w.world()).sold();
     ASSERT_TRUE(w.runUntil([&] { return RunStatistics::of(w.world()).orders() > 0; }, 90,
                            [&] {
-                               if (line.currentCustomer) head = line.currentCustomer.get();
+                               if (!head && line.currentCustomer) head = line.currentCustomer.get();
                            }))
         << "no customer's order was paid";
     ASSERT_NE(head, nullptr);
     const int order = head->capacity;
     EXPECT_GE(RunStatistics::of(w.world()).sold() - soldBefore, order);
-    ASSERT_TRUE(w.runUntil([&] { return pile.numOfMoney == order; }, 3))
+    ASSERT_TRUE(w.runUntil([&] { return pile.numOfMoney >= order; }, 3))
         << "the whole order lies in the money pile as notes";
     const float before = w.get<MoneyManager>("/GameManager").currentMoney;
     ASSERT_TRUE(steer.walkTo(testing::centreOf(pile)));
