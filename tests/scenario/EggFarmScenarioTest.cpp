@@ -4,10 +4,10 @@
 // pile. A picked egg is laid again somewhere else in its yard, never on another egg; the
 // hens wander inside their yard and hop away from the farmer.
 #include "core/RunStatistics.h"
+#include "economy/EquipmentOnOffDetector.h"
 #include "economy/MoneyManager.h"
 #include "engine/BoxVolume.h"
 #include "engine/Joystick.h"
-#include "economy/EquipmentOnOffDetector.h"
 #include "farm/ChickenControl.h"
 #include "farm/FarmManager.h"
 #include "farm/Production.h"
@@ -138,7 +138,7 @@ TEST_F(EggFarm, PickEggsLoadUnloadAndACustomerPays) {
         << "walking onto the pile credits the balance";
 }
 
-// Every egg of the first yard, picked, is laid again inside the yard and clear of the others.
+// Every egg of the first yard, picked, is laid again inside the yard, its nest clear of the others.
 TEST_F(EggFarm, APickedEggIsLaidAgainInItsYardClearOfTheOthers) {
     openFarm();
     const auto& yardBox = w.get<engine::BoxVolume>("/EggFarm/Yard1");
@@ -146,6 +146,17 @@ TEST_F(EggFarm, APickedEggIsLaidAgainInItsYardClearOfTheOthers) {
     for (auto& egg : farm->allFields)
         if (egg && egg->object().isActiveInTree()) eggs.push_back(egg.get());
     ASSERT_GE(eggs.size(), 6u);
+    // Pairs of nests (0.72 across) that overlap on the ground.
+    const auto overlapping = [&] {
+        int close = 0;
+        for (std::size_t i = 0; i < eggs.size(); ++i)
+            for (std::size_t j = i + 1; j < eggs.size(); ++j) {
+                const vec3 d = eggs[i]->transform().position() - eggs[j]->transform().position();
+                if (std::abs(d.x) < 0.72f && std::abs(d.z) < 0.72f) ++close;
+            }
+        return close;
+    };
+    EXPECT_EQ(overlapping(), 0) << "eggs laid on top of each other at the start";
     for (int round = 0; round < 3; ++round)
         for (Production* egg : eggs) {
             egg->isBorn = false;
@@ -153,14 +164,7 @@ TEST_F(EggFarm, APickedEggIsLaidAgainInItsYardClearOfTheOthers) {
             ASSERT_TRUE(egg->isBorn);
             EXPECT_TRUE(inside(yardBox, egg->transform().position())) << egg->object().name;
         }
-    int close = 0;
-    for (std::size_t i = 0; i < eggs.size(); ++i)
-        for (std::size_t j = i + 1; j < eggs.size(); ++j) {
-            vec3 d = eggs[i]->transform().position() - eggs[j]->transform().position();
-            d.y = 0;
-            if (glm::length(d) < 0.9f) ++close;
-        }
-    EXPECT_EQ(close, 0) << "eggs laid on top of each other";
+    EXPECT_EQ(overlapping(), 0) << "eggs laid again on top of each other";
 }
 
 TEST_F(EggFarm, HensWanderInsideTheirYardAndHopAwayFromTheFarmer) {
