@@ -428,6 +428,10 @@ void MissionContentControl::MissionCompleted() {
     if (object().activeFlag()) {
         isCompleted = true;
         ClearDelegate();
+        // Later farms count their harvests and earnings under the same kinds of mission: a
+        // passed count starts the next one that shares its key from nothing.
+        if (const Kind kind = kindOf(missionIndex); kind == Kind::HarvestCount || kind == Kind::EarnMoney)
+            SaveKeys::write(world(), SaveKeys::missioncount(missionIndex), 0);
         if (pointingArrow) pointingArrow->setActive(false);
         if (MissionControl* controller = missionControlParent.get()) controller->MissionPassed(rewardAmount);
     } else {

@@ -123,6 +123,24 @@ TEST(OverlapChecker, ABoxOfTheObjectsScaleFindsWhatLiesOnTheCheckedLayers) {
     }
 }
 
+// An egg asks about its own place: its volume, and those of what hangs under it, lie on the
+// checked layer too and must not count, while a neighbour's still does.
+TEST(OverlapChecker, TheObjectsOwnVolumesDoNotCount) {
+    for (const bool neighbour : {false, true}) {
+        testing::HeadlessWorld w;
+        testing::SceneFixture pond("pond");
+        pond.remove("/Probe").add("", R"({"name": "Probe", "layer": 5, "position": [0, 0, 20], "components": [
+                {"type": "OverlapChecker", "m_LayerMask": 32, "checkDistance": 0.5},
+                {"type": "BoxVolume", "isTrigger": true, "size": [0.3, 0.3, 0.3]}],
+              "children": [{"name": "Nest", "layer": 5, "components": [
+                {"type": "BoxVolume", "isTrigger": true, "size": [0.4, 0.4, 0.4]}]}]})");
+        ASSERT_TRUE(w.openFixture(pond)) << w.world().contentError();
+        if (neighbour) w.find("/Rock").transform().setPosition(vec3(0.3f, 0, 20));
+        EXPECT_EQ(w.get<OverlapChecker>("/Probe").CheckIfEggOverlapped(), neighbour)
+            << (neighbour ? "a neighbour" : "alone");
+    }
+}
+
 TEST(OverlapChecker, ANegativeFactorIsRefusedWhenTheSceneLoads) {
     testing::HeadlessWorld w;
     EXPECT_FALSE(w.openFixture(

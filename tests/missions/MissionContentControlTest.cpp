@@ -421,6 +421,32 @@ TEST_F(Missions, AMissionWhosePointerTheFarmerTookAwayStillPasses) {
     EXPECT_EQ(missions().currentMissionIndex, 2);
 }
 
+// A later farm's harvest or money count shares its kind, and its key, with one passed on a
+// farm before: the next starts from nothing, and the store keeps nothing of the first.
+void passTheFirstOfTwo(Missions& m, const std::string& fields, const std::string& key,
+                       const std::function<void()>& step) {
+    m.open({fields, fields});
+    for (int i = 0; i < 3; ++i) step();
+    m.w.seconds(2.5);
+    ASSERT_TRUE(m.passed());
+    m.missions().RewardButtonPressed();
+    m.w.seconds(1.5);
+    ASSERT_EQ(m.missions().currentMissionIndex, 1);
+    EXPECT_EQ(m.count(2), "0/3");
+    EXPECT_EQ(m.w.prefs().getInt(key, -1), 0);
+}
+
+TEST_F(Missions, APassedHarvestCountLeavesNothingForTheNextOfItsKey) {
+    passTheFirstOfTwo(*this, R"("missionIndex": 2, )" + kHarvest, "missioncount2",
+                      [this] { harvestWith(*this, 0, 1); });
+}
+
+TEST_F(Missions, APassedMoneyCountLeavesNothingForTheNextOfItsKey) {
+    passTheFirstOfTwo(*this, R"("missionIndex": 40, "amountTarget": 3, "delegateTarget": "/GameManager")",
+                      "missioncount40",
+                      [this] { w.get<MoneyManager>("/GameManager").AddMoneyWithCount(1, 0, false); });
+}
+
 // From the position at which the card hides itself, it goes behind the mission button after
 // 30 s; a tap on the button brings it back for another 30 s, and progress made while it is
 // hidden brings it back too. Before that position it stays.

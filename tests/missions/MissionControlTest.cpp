@@ -68,6 +68,9 @@ struct BadPosition {
     bool trucks;
 };
 
+// Saved as the position just past the list's last mission, however long the list grows.
+constexpr int kAtTheEnd = -1000;
+
 class MissionPosition : public ::testing::TestWithParam<BadPosition> {};
 
 TEST_P(MissionPosition, ReadsAsTheNearestPositionTheListHas) {
