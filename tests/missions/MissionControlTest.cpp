@@ -58,6 +58,9 @@ TEST(MissionReward, AReachedRewardNotPressedComesBackAtTheNextStartAndPaysOnce) 
     EXPECT_EQ(next.w.prefs().getInt("missionkeyreward", -1), 0);
 }
 
+// Stands for the length of the shipped list, which grows as farms gain missions.
+constexpr int kEndOfList = -1000;
+
 struct BadPosition {
     const char* name;
     int saved;
@@ -69,7 +72,9 @@ class MissionPosition : public ::testing::TestWithParam<BadPosition> {};
 
 TEST_P(MissionPosition, ReadsAsTheNearestPositionTheListHas) {
     const BadPosition& c = GetParam();
-    Game game({{"missionkey", c.saved}});
+    int saved = c.saved;
+    if (saved == kEndOfList) saved = static_cast<int>(Game().missions().MissionPanels.size());
+    Game game({{"missionkey", saved}});
     MissionContentControl* mission = game.missions().currentMission();
     EXPECT_EQ(mission ? mission->object().name : std::string(), c.shown);
     EXPECT_FALSE(game.missions().rewardShown());
@@ -80,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(Saved, MissionPosition,
                          ::testing::Values(BadPosition{"Negative", -4, "Mission01", false},
                                            BadPosition{"BeforeTheTrucks", 2, "Mission03", false},
                                            BadPosition{"TheTrucksMission", 3, "Mission04", true},
-                                           BadPosition{"AtTheEnd", 51, "", true},
+                                           BadPosition{"AtTheEnd", kEndOfList, "", true},
                                            BadPosition{"BeyondTheList", 999, "", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -6,7 +6,7 @@
 // little one the farmer starts with. The farm's nine zones chain one to the next, its missions
 // close the game's list, and its last zone, the game's last, raises the farm medal and says so
 // instead of opening another farm. The autoplay, from a save that has just reached the farm,
-// picks, sells and pays its first zone.
+// picks, sells and pays its first zone, and plays on to the last zone at the farm's pace.
 #include "core/FarmButtonControl.h"
 #include "core/GameManager.h"
 #include "core/RunStatistics.h"
@@ -33,7 +33,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 namespace farmstead {
 namespace {
@@ -295,6 +298,59 @@ TEST(TomatoFarmAutoplay, FromASaveThatReachedTheFarmItPicksSellsAndPaysAZone) {
         << "the autoplay paid no zone in eight minutes; sold " << RunStatistics::of(w.world()).sold();
     EXPECT_EQ(paid.front(), "Zone1");
     EXPECT_GT(RunStatistics::of(w.world()).orders(), 0);
+}
+
+struct Moment {
+    double seconds;
+    std::string what;
+};
+
+TEST(TomatoPace, FromTheFarmsOpeningToItsLastZone) {
+#if defined(__SANITIZE_ADDRESS__)
+    // The same play as the default build's, many times slower; the short runs above take the
+    // tomato farm's paths under the checks.
+    GTEST_SKIP() << "the pace is played in the default build";
+#endif
+    const int first = firstMissionPosition();
+    testing::HeadlessWorld w;
+    w.prefs().setInt("keyunlockedfarm", 5);
+    w.prefs().setInt("keycurrentfarm", 5);
+    w.prefs().setInt("missionkey", first);
+    w.prefs().setInt("currentMoney", 500);
+    w.open("GameScene");
+    auto& farm = w.get<FarmManager>("/TomatoFarm");
+    ASSERT_TRUE(farm.upgradeRoom && farm.shopRoom);
+    const auto now = [&] { return w.world().time().gameSeconds; };
+    std::vector<Moment> all;
+    std::vector<double> purchases;
+    double last = -1;
+    for (auto* zone : farm.object().findAllInTree<UnlockArea>(true))
+        zone->onUnlocked.add([&, zone] {
+            all.push_back({now(), "zone " + zone->object().name});
+            purchases.push_back(now());
+            if (zone->object().name == "Zone" + std::to_string(kZones)) last = now();
+        });
+    farm.upgradeRoom->onUpgrade.add([&](FarmUpgradeType kind) {
+        all.push_back({now(), std::string("upgrade ") + kFarmUpgradeTypeNames[static_cast<int>(kind)]});
+        purchases.push_back(now());
+    });
+    farm.shopRoom->onShopMade.add([&](int n) {
+        all.push_back({now(), "equipment " + std::to_string(n)});
+        purchases.push_back(now());
+    });
+    auto& missions = w.get<MissionControl>("/Canvas/Missions");
+    Autoplay autoplay;
+    w.runUntil([&] { return last >= 0; }, 130 * 60.0, [&] { autoplay.drive(w.world()); });
+    for (const Moment& m : all)
+        std::printf("  %6.0f s  %5.1f min  %s\n", m.seconds, m.seconds / 60.0, m.what.c_str());
+
+    ASSERT_GE(last, 0) << "the last zone was not paid in 130 minutes";
+    EXPECT_GE(last, 85 * 60.0) << "the tomato farm's last zone";
+    EXPECT_LE(last, 105 * 60.0) << "the tomato farm's last zone";
+    double before = 0, longest = 0;
+    for (double t : purchases) longest = std::max(longest, t - before), before = t;
+    EXPECT_LE(longest, 10 * 60.0) << "the longest stretch without a purchase";
+    EXPECT_GE(missions.currentMissionIndex, first + kMissions - 1) << "the missions kept up with the farm";
 }
 
 } // namespace
