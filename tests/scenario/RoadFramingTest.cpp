@@ -460,7 +460,8 @@ INSTANTIATE_TEST_SUITE_P(ContentFarms, RingsOnScreen,
                          ::testing::Values(ChainCase{"WheatFarm", 0, "wheatzone", 9},
                                            ChainCase{"FishFarm", 1, "fishzone", 9},
                                            ChainCase{"CrabFarm", 3, "crabzone", 9},
-                                           ChainCase{"EggFarm", 4, "eggzone", 9}),
+                                           ChainCase{"EggFarm", 4, "eggzone", 9},
+                                           ChainCase{"TomatoFarm", 5, "tomatozone", 9}),
                          [](const auto& info) { return std::string(info.param.root); });
 
 void PrintTo(const FarmCase& c, std::ostream* out) {
@@ -469,7 +470,8 @@ void PrintTo(const FarmCase& c, std::ostream* out) {
 
 INSTANTIATE_TEST_SUITE_P(ContentFarms, RoadOnScreen,
                          ::testing::Values(FarmCase{"WheatFarm", 0}, FarmCase{"FishFarm", 1},
-                                           FarmCase{"CrabFarm", 3}, FarmCase{"EggFarm", 4}),
+                                           FarmCase{"CrabFarm", 3}, FarmCase{"EggFarm", 4},
+                                           FarmCase{"CrabFarm", 3}, FarmCase{"TomatoFarm", 5}),
                          [](const auto& info) { return std::string(info.param.root); });
 
 } // namespace
