@@ -52,7 +52,7 @@ lookbook)
     mkdir -p "$out"
     shots=()
     # The farms that have content, by their index in the farm buttons' order.
-    for farm in wheat:0 crab:3; do
+    for farm in wheat:0 sheep:2 crab:3; do
         name=${farm%%:*}
         for size in 540x960 1080x2340; do
             "$seed" "$out/data-$name-$size-start" "${farm#*:}"

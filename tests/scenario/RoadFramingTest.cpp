@@ -458,7 +458,8 @@ TEST_P(RingsOnScreen, EveryZoneAndStationIsWholeWithTheFarmerInIt) {
 
 INSTANTIATE_TEST_SUITE_P(ContentFarms, RingsOnScreen,
                          ::testing::Values(ChainCase{"WheatFarm", 0, "wheatzone", 9},
-                                           ChainCase{"FishFarm", 1, "fishzone", 9}),
+                                           ChainCase{"FishFarm", 1, "fishzone", 9},
+                                           ChainCase{"SheepFarm", 2, "sheepzone", 9}),
                          [](const auto& info) { return std::string(info.param.root); });
 
 void PrintTo(const FarmCase& c, std::ostream* out) {
@@ -467,7 +468,7 @@ void PrintTo(const FarmCase& c, std::ostream* out) {
 
 INSTANTIATE_TEST_SUITE_P(ContentFarms, RoadOnScreen,
                          ::testing::Values(FarmCase{"WheatFarm", 0}, FarmCase{"FishFarm", 1},
-                                           FarmCase{"CrabFarm", 3}),
+                                           FarmCase{"SheepFarm", 2}, FarmCase{"CrabFarm", 3}),
                          [](const auto& info) { return std::string(info.param.root); });
 
 } // namespace
