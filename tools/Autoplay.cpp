@@ -243,6 +243,7 @@ std::optional<Autoplay::Purchase> Autoplay::purchaseToMake(const FarmSnapshot& f
         if (zone && static_cast<float>(p.price) > kCheapBesideZone * static_cast<float>(zone->remaining))
             continue;
         if (bringsInMore(p) && sellingHoldsBack(farm)) continue;
+        if (p.at == Purchase::At::Shop && farm.keepEquipment) continue;
         const float cost = static_cast<float>(p.price) * weightOf(p);
         if (cost < bestCost) bestCost = cost, best = p;
     }
@@ -521,6 +522,10 @@ bool Autoplay::followMission(engine::World& world, FarmManager& farm, FarmSnapsh
         break;
     case Kind::TakeProduct:
         snapshot.missionWantsLoad = watches(farm.warehouse);
+        break;
+    case Kind::HarvestCount:
+        // Only a count made with a given piece names the farmer who holds it.
+        snapshot.keepEquipment = static_cast<bool>(mission->missionTargetPlayer);
         break;
     default:
         break;

@@ -58,9 +58,12 @@ TEST(MissionReward, AReachedRewardNotPressedComesBackAtTheNextStartAndPaysOnce) 
     EXPECT_EQ(next.w.prefs().getInt("missionkeyreward", -1), 0);
 }
 
+// A saved position just past the last mission, however long the list has grown.
+constexpr int kListLength = -1000;
+
 struct BadPosition {
     const char* name;
-    int saved;
+    int saved;         // kListLength: the number of missions the shipped list holds
     const char* shown; // the panel shown, or "" for none
     bool trucks;
 };
@@ -69,7 +72,9 @@ class MissionPosition : public ::testing::TestWithParam<BadPosition> {};
 
 TEST_P(MissionPosition, ReadsAsTheNearestPositionTheListHas) {
     const BadPosition& c = GetParam();
-    Game game({{"missionkey", c.saved}});
+    const int saved =
+        c.saved == kListLength ? static_cast<int>(Game().missions().MissionPanels.size()) : c.saved;
+    Game game({{"missionkey", saved}});
     MissionContentControl* mission = game.missions().currentMission();
     EXPECT_EQ(mission ? mission->object().name : std::string(), c.shown);
     EXPECT_FALSE(game.missions().rewardShown());
@@ -80,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(Saved, MissionPosition,
                          ::testing::Values(BadPosition{"Negative", -4, "Mission01", false},
                                            BadPosition{"BeforeTheTrucks", 2, "Mission03", false},
                                            BadPosition{"TheTrucksMission", 3, "Mission04", true},
-                                           BadPosition{"AtTheEnd", 51, "", true},
+                                           BadPosition{"AtTheEnd", kListLength, "", true},
                                            BadPosition{"BeyondTheList", 999, "", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
