@@ -1,7 +1,8 @@
 // The sheep farm as shipped, played through the joystick: the farmer chases sheep about the
 // pasture and shears them as it walks into them (a shorn sheep bolts), the wool is counted
 // into the warehouse, loaded there and unloaded at the wool machine, whose conveyor hands each
-// customer a finished product until its order is paid into the money pile. The farm's content:
+// customer a finished product until its order is paid into the money pile. The shears are
+// bought at the shop and the hired shepherd shears sheep by itself. The farm's content:
 // every sheep wanders its fenced pasture, and the nine zones chain from the first to the one
 // that opens the crab farm.
 #include "core/FarmButtonControl.h"
@@ -9,6 +10,7 @@
 #include "core/RunStatistics.h"
 #include "core/SaveKeys.h"
 #include "economy/MoneyManager.h"
+#include "economy/ShopRoom.h"
 #include "economy/UnlockArea.h"
 #include "economy/UpgradeRoom.h"
 #include "engine/BoxVolume.h"
@@ -20,12 +22,15 @@
 #include "missions/MissionControl.h"
 #include "player/Collected.h"
 #include "player/Player.h"
+#include "presentation/MultipleTargetsCamera.h"
 #include "selling/CustomerControl.h"
 #include "selling/CustomerManager.h"
 #include "selling/MoneyZone.h"
 #include "selling/ProductOutArea.h"
 #include "selling/Warehouse.h"
 #include "support/Playing.h"
+#include "support/Tapping.h"
+#include "workers/Helper.h"
 
 #include <gtest/gtest.h>
 
@@ -79,7 +84,24 @@ protected:
         return shorn;
     }
 
+    // Walks onto a station's ring, waits for its menu, taps the button, closes the menu by a
+    // tap beside it and steps off the ring, waiting out the camera's visit.
+    void buyAt(engine::Component& station, const std::string& menu, const std::string& button) {
+        testing::Steering steer(w, *farmer, *stick);
+        ASSERT_TRUE(steer.walkTo(testing::centreOf(station)));
+        engine::SceneObject& panel = w.find(menu);
+        ASSERT_TRUE(w.runUntil([&] { return panel.activeFlag(); }, 2)) << menu << " opens after the dwell";
+        finger.tap(button);
+        finger.tap(vec2{540, 40});
+        EXPECT_FALSE(panel.activeFlag());
+        auto& rig = w.get<MultipleTargetsCamera>("/Main Camera");
+        ASSERT_TRUE(w.runUntil([&] { return !rig.isCamZooming && !farmer->isZooming; }, 10));
+        ASSERT_TRUE(steer.walkTo(testing::centreOf(station) + vec3(0, 0, 2.5f)));
+        ASSERT_TRUE(w.runUntil([&] { return !rig.isCamZooming && !farmer->isZooming; }, 10));
+    }
+
     testing::HeadlessWorld w;
+    testing::Finger finger{w};
     FarmManager* farm = nullptr;
     Player* farmer = nullptr;
     engine::Joystick* stick = nullptr;
@@ -150,6 +172,34 @@ TEST_F(SheepFarm, ChaseAndShearSheepThenTheWoolMachineServesAPayingCustomer) {
     ASSERT_TRUE(w.runUntil([&] { return pile.numOfMoney == 0; }, 10));
     w.seconds(2);
     EXPECT_NEAR(money.currentMoney - before, order * farm->ProductPrice[0], 0.5f);
+}
+
+TEST_F(SheepFarm, TheHiredShepherdShearsSheepAndTheShearsAreBoughtAtTheShop) {
+    // A save whose shepherd's hut stands.
+    w.prefs().setInt("sheepzone1", 2);
+    w.prefs().setInt("sheepzone2", 2);
+    w.prefs().setInt("currentMoney", 5000);
+    openFarm();
+    auto& money = w.get<MoneyManager>("/GameManager");
+    buyAt(*farm->shopRoom, "/Canvas/SheepEquipmentMenu", "/Canvas/SheepEquipmentMenu/First/Buy");
+    EXPECT_EQ(farmer->equipmentLv, 1) << "the farmer holds the shears";
+    EXPECT_TRUE(w.find("/SheepFarm/Farmer/Equipments/Shears").activeFlag());
+    EXPECT_FLOAT_EQ(money.currentMoney, 5000.0f - farm->shopRoom->FirstEquipmentPrice);
+
+    UpgradeRoom& room = *farm->upgradeRoom;
+    buyAt(room, "/Canvas/SheepUpgradeMenu", "/Canvas/SheepUpgradeMenu/Helper/Locked/Hire");
+    EXPECT_EQ(room.CheckUpgradeLv(room.GetKey(FarmUpgradeType::UnlockHelper)), 1);
+    Helper& shepherd = *farm->helper;
+    ASSERT_TRUE(shepherd.object().isActiveInTree());
+    const int harvests = RunStatistics::of(w.world()).harvests();
+    ASSERT_TRUE(w.runUntil([&] { return RunStatistics::of(w.world()).harvests() >= harvests + 3; }, 90))
+        << "the shepherd shears sheep while the farmer stands by";
+    auto& area = w.get<engine::BoxVolume>("/SheepFarm/Pasture/Flock/WalkingArea");
+    const engine::Aabb pasture = area.worldBounds();
+    const vec3 at = shepherd.transform().position();
+    EXPECT_GT(at.x, pasture.min.x - 1.5f);
+    EXPECT_LT(at.x, pasture.max.x + 1.5f);
+    EXPECT_GT(at.z, pasture.min.z - 1.5f) << "it works in the pasture";
 }
 
 TEST_F(SheepFarm, EverySheepWandersInsideItsFencedPasture) {
