@@ -2,9 +2,9 @@
 // pasture and shears them as it walks into them (a shorn sheep bolts), the wool is counted
 // into the warehouse, loaded there and unloaded at the wool machine, whose conveyor hands each
 // customer a finished product until its order is paid into the money pile. The shears are
-// bought at the shop and the hired shepherd shears sheep by itself. The farm's content:
-// every sheep wanders its fenced pasture, and the nine zones chain from the first to the one
-// that opens the crab farm.
+// bought at the shop and the hired shepherd shears sheep by itself; the fleece vacuum runs only
+// in the pasture. The farm's content: every sheep wanders its fenced pasture, and the nine zones
+// chain from the first to the one that opens the crab farm.
 #include "core/FarmButtonControl.h"
 #include "core/GameManager.h"
 #include "core/RunStatistics.h"
@@ -200,6 +200,33 @@ TEST_F(SheepFarm, TheHiredShepherdShearsSheepAndTheShearsAreBoughtAtTheShop) {
     EXPECT_GT(at.x, pasture.min.x - 1.5f);
     EXPECT_LT(at.x, pasture.max.x + 1.5f);
     EXPECT_GT(at.z, pasture.min.z - 1.5f) << "it works in the pasture";
+}
+
+TEST_F(SheepFarm, TheFleeceVacuumRunsInThePastureAndStopsOnTheRoad) {
+    w.prefs().setInt("shopkeySheep1", 1);
+    w.prefs().setInt("shopkeySheep2", 1);
+    w.prefs().setInt("shopkeySheep3", 1);
+    w.prefs().setInt("shopkeySheepselected", 3);
+    openFarm();
+    ASSERT_EQ(farmer->equipmentLv, 3);
+    engine::Volume& reach = *farmer->carCollider;
+    EXPECT_FALSE(reach.enabled()) << "the vacuum is off at the start, on the road";
+    testing::Steering steer(w, *farmer, *stick);
+    const vec3 farmAt = farm->transform().position();
+    ASSERT_TRUE(steer.walkTo(farmAt + vec3(0, 0, 5.5f)));
+    EXPECT_TRUE(reach.enabled()) << "walking into the pasture switches the vacuum on";
+    const int harvests = RunStatistics::of(w.world()).harvests();
+    ASSERT_TRUE(w.runUntil([&] { return RunStatistics::of(w.world()).harvests() > harvests; }, 30,
+                           [&] {
+                               if (Production* sheep = nearestWoolly()) {
+                                   vec3 d = sheep->transform().position() - farmer->transform().position();
+                                   d.y = 0;
+                                   stick->setDeflection(Autoplay::stickFor(d, farmer->cameraAngle));
+                               }
+                           }));
+    stick->setDeflection({0, 0});
+    ASSERT_TRUE(steer.walkTo(testing::centreOf(*farm->warehouse)));
+    EXPECT_FALSE(reach.enabled()) << "out on the road the vacuum stops";
 }
 
 TEST_F(SheepFarm, EverySheepWandersInsideItsFencedPasture) {
