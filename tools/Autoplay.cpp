@@ -1,5 +1,6 @@
 // The autoplay walks straight at its goal at full deflection. A plot is reached when the
-// farmer walks into its trigger, so it aims at the plot's centre; a station is reached at
+// farmer walks into its trigger, so it aims at the plot's centre (a sheep that wanders on is
+// aimed at afresh each frame, where it stands: the farmer walks faster); a station is reached at
 // the centre of its trigger, where it stands still until its errand is done; a water edge is
 // crossed by aiming just past its trigger, which makes the farmer jump on entering it. The
 // errands read only the snapshot, so each can be tried on a farm written by hand.
