@@ -1,5 +1,6 @@
 // The autoplay walks straight at its goal at full deflection. A plot is reached when the
-// farmer walks into its trigger, so it aims at the plot's centre; a station is reached at
+// farmer walks into its trigger, so it aims at the plot's centre (a sheep that wanders on is
+// aimed at afresh each frame, where it stands: the farmer walks faster); a station is reached at
 // the centre of its trigger, where it stands still until its errand is done; a water edge is
 // crossed by aiming just past its trigger, which makes the farmer jump on entering it. The
 // errands read only the snapshot, so each can be tried on a farm written by hand.
@@ -244,6 +245,7 @@ std::optional<Autoplay::Purchase> Autoplay::purchaseToMake(const FarmSnapshot& f
         if (zone && static_cast<float>(p.price) > kCheapBesideZone * static_cast<float>(zone->remaining))
             continue;
         if (bringsInMore(p) && sellingHoldsBack(farm)) continue;
+        if (p.at == Purchase::At::Shop && farm.keepEquipment) continue;
         const float cost = static_cast<float>(p.price) * weightOf(p);
         if (cost < bestCost) bestCost = cost, best = p;
     }
@@ -529,6 +531,10 @@ bool Autoplay::followMission(engine::World& world, FarmManager& farm, FarmSnapsh
         break;
     case Kind::TakeProduct:
         snapshot.missionWantsLoad = watches(farm.warehouse);
+        break;
+    case Kind::HarvestCount:
+        // Only a count made with a given piece names the farmer who holds it.
+        snapshot.keepEquipment = static_cast<bool>(mission->missionTargetPlayer);
         break;
     default:
         break;

@@ -99,6 +99,9 @@ public:
         // before any other once the balance covers it, or bales loaded as soon as there are any.
         std::optional<Purchase> missionPurchase;
         bool missionWantsLoad = false;
+        // The mission counts harvests made with the equipment in hand: another piece would stop
+        // its count, so none is bought until it is passed.
+        bool keepEquipment = false;
 
         // The fishing farm's water: the ripe targets are fish in it, reached by jumping in
         // through an edge and left by reaching an edge from the water.
@@ -146,7 +149,8 @@ public:
     // mission left undone holds up every later one), else the cheapest upgrade or
     // equipment, capacity and speed counting cheaper, among those the balance covers and that
     // cost at most a share of the offered zone's remaining price; with the output area full and
-    // a stack's worth waiting in the yard, only the price, the hires and the equipment.
+    // a stack's worth waiting in the yard, only the price, the hires and the equipment; and no
+    // equipment while the mission counts harvests with the piece in hand.
     static std::optional<Purchase> purchaseToMake(const FarmSnapshot& farm);
     // A hire, or the purchase the mission asks for, is for sale but the balance does not
     // cover it yet.

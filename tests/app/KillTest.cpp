@@ -70,13 +70,15 @@ std::optional<long> numberFromEnvironment(const char* name) {
     return value;
 }
 
-// What the farms the autoplay reaches (the wheat and the fishing farm) have bought, each entry only
+// What every farm has bought, each entry only
 // ever rising as play goes on: every zone's state with what is paid into it, every upgrade level and
 // every piece of equipment owned. A zone on offer whose remaining price was never written still asks its
 // full price, above any the farm has.
 std::vector<int> farmPurchases(const engine::Preferences& store) {
     std::vector<int> out;
-    for (const auto& [zones, farm] : {std::pair{"wheatzone", "Wheat"}, std::pair{"fishzone", "Fish"}}) {
+    for (const auto& [zones, farm] :
+         {std::pair{"wheatzone", "Wheat"}, std::pair{"fishzone", "Fish"}, std::pair{"sheepzone", "Sheep"},
+          std::pair{"crabzone", "Crab"}, std::pair{"eggzone", "Egg"}, std::pair{"tomatozone", "Tomato"}}) {
         for (int n = 1; n <= 9; ++n) {
             const std::string zone = zones + std::to_string(n);
             const int state = store.getInt(zone, 0);

@@ -456,13 +456,12 @@ TEST_P(RingsOnScreen, EveryZoneAndStationIsWholeWithTheFarmerInIt) {
     EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << joined(faults);
 }
 
-INSTANTIATE_TEST_SUITE_P(ContentFarms, RingsOnScreen,
-                         ::testing::Values(ChainCase{"WheatFarm", 0, "wheatzone", 9},
-                                           ChainCase{"FishFarm", 1, "fishzone", 9},
-                                           ChainCase{"CrabFarm", 3, "crabzone", 9},
-                                           ChainCase{"EggFarm", 4, "eggzone", 9},
-                                           ChainCase{"TomatoFarm", 5, "tomatozone", 9}),
-                         [](const auto& info) { return std::string(info.param.root); });
+INSTANTIATE_TEST_SUITE_P(
+    ContentFarms, RingsOnScreen,
+    ::testing::Values(ChainCase{"WheatFarm", 0, "wheatzone", 9}, ChainCase{"FishFarm", 1, "fishzone", 9},
+                      ChainCase{"SheepFarm", 2, "sheepzone", 9}, ChainCase{"CrabFarm", 3, "crabzone", 9},
+                      ChainCase{"EggFarm", 4, "eggzone", 9}, ChainCase{"TomatoFarm", 5, "tomatozone", 9}),
+    [](const auto& info) { return std::string(info.param.root); });
 
 void PrintTo(const FarmCase& c, std::ostream* out) {
     *out << c.root;
@@ -470,8 +469,8 @@ void PrintTo(const FarmCase& c, std::ostream* out) {
 
 INSTANTIATE_TEST_SUITE_P(ContentFarms, RoadOnScreen,
                          ::testing::Values(FarmCase{"WheatFarm", 0}, FarmCase{"FishFarm", 1},
-                                           FarmCase{"CrabFarm", 3}, FarmCase{"EggFarm", 4},
-                                           FarmCase{"CrabFarm", 3}, FarmCase{"TomatoFarm", 5}),
+                                           FarmCase{"SheepFarm", 2}, FarmCase{"CrabFarm", 3},
+                                           FarmCase{"EggFarm", 4}, FarmCase{"TomatoFarm", 5}),
                          [](const auto& info) { return std::string(info.param.root); });
 
 } // namespace

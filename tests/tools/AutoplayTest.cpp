@@ -394,6 +394,13 @@ TEST(AutoplaySpending, HiresFirstThenTheZoneThenWhatIsCheapBesideIt) {
              s.missionPurchase = Purchase{At::Shop, 3, 0};
          },
          Purchase{At::Shop, 1, 40}, kZone},
+        {"a mission counting harvests with the tool in hand buys no other tool",
+         [](Snapshot& s) {
+             s.balance = 90;
+             s.forSale = {{At::Shop, 2, 20}, {At::UpgradeStation, kSpeed, 45}};
+             s.keepEquipment = true;
+         },
+         Purchase{At::UpgradeStation, kSpeed, 45}, kUpgrades},
         {"in the zone, paying on with little money",
          [](Snapshot& s) {
              s.balance = 12;
