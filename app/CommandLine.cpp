@@ -72,6 +72,9 @@ const std::vector<CommandLineOption> kOptions = {
      "passes the current mission, switches farm and scene, and resets progress (keeping the old save "
      "beside it as `prefs.sqlite3.before-reset-<date>-<time>`)",
      [](Options& o, const GivenValue&) { o.debug = true; }},
+    {"--creative", "", "", OptionValue::None,
+     "offer the showcase controls used to record a farm: each press of the space key takes the next step",
+     [](Options& o, const GivenValue&) { o.creative = true; }},
     {"--help", "-h", "", OptionValue::None, "list the options",
      [](Options& o, const GivenValue&) { o.help = true; }},
 };

@@ -92,7 +92,7 @@ std::unique_ptr<GameSession> GameSession::start(const Options& options, const Wi
     services.log = std::move(log);
     s.world_ = makeGameWorld(std::move(services), options.contentDir);
     engine::World& world = *s.world_;
-    world.gameService<ToolSwitches>() = ToolSwitches{options.debug, false};
+    world.gameService<ToolSwitches>() = ToolSwitches{options.debug, options.creative};
 
     // With a window the first scene is checked as it opens and the rest of the content right
     // after the first frame is on screen, before any input reaches the game, so a player looks

@@ -27,6 +27,7 @@ namespace fs = std::filesystem;
 
 void DebugControl::fields(engine::FieldVisitor& v) {
     v.field("DebugMenu", DebugMenu);
+    v.field("DebugButton", DebugButton);
     v.field("TimeText", TimeText);
     v.field("lvText", lvText);
     v.field("speedText", speedText);
@@ -36,8 +37,12 @@ void DebugControl::fields(engine::FieldVisitor& v) {
 }
 
 void DebugControl::onCreate() {
-    // Without --debug the overlay and its button are not there at all.
-    if (!world().gameService<ToolSwitches>().debug) object().setActive(false);
+    // Without --debug the overlay and its button are not there at all, and the panel does
+    // nothing (the stored speed included); the showcase controls beside it have a switch of their own.
+    if (world().gameService<ToolSwitches>().debug) return;
+    if (DebugButton) DebugButton->setActive(false);
+    if (DebugMenu) DebugMenu->setActive(false);
+    setEnabled(false);
 }
 
 void DebugControl::onFirstFrame() {
@@ -49,6 +54,7 @@ void DebugControl::onFirstFrame() {
 }
 
 void DebugControl::onFrame() {
+    if (!world().gameService<ToolSwitches>().debug) return;
     const bool down = world().input().keyDown(toggleKey);
     if (down && !keyWasDown_) BtnToggle();
     keyWasDown_ = down;

@@ -20,6 +20,7 @@ class MoneyManager;
 class DebugControl : public engine::Component {
 public:
     engine::Ref<engine::SceneObject> DebugMenu;
+    engine::Ref<engine::SceneObject> DebugButton; // shows and hides the menu
     engine::Ref<engine::TextLabel> TimeText;
     engine::Ref<engine::TextLabel> lvText;
     engine::Ref<engine::TextLabel> speedText;

@@ -2,6 +2,13 @@
 #include "tools/ToolComponents.h"
 
 #include "engine/ComponentRegistry.h"
+#include "tools/CreativeControl_1_Wheat.h"
+#include "tools/CreativeControl_2_Sheep.h"
+#include "tools/CreativeControl_3_Crab.h"
+#include "tools/CreativeControl_4_Fishing.h"
+#include "tools/CreativeControl_5_Tomato.h"
+#include "tools/CreativeControl_7_Various.h"
+#include "tools/CreativeStacking.h"
 #include "tools/DebugControl.h"
 
 namespace farmstead {
@@ -27,6 +34,20 @@ void registerToolComponents(engine::ComponentRegistry& r) {
         .method("NextSection", &DebugControl::NextSection)
         .method("Skip", &DebugControl::Skip)
         .method("MissionSkip", &DebugControl::MissionSkip);
+    r.add<CreativeControl_1_Wheat>("CreativeControl_1_Wheat")
+        .method("UpgradeButtonPressed", &CreativeControl_1_Wheat::UpgradeButtonPressed);
+    r.add<CreativeControl_2_Sheep>("CreativeControl_2_Sheep")
+        .method("UpgradeButtonPressed", &CreativeControl_2_Sheep::UpgradeButtonPressed);
+    r.add<CreativeControl_3_Crab>("CreativeControl_3_Crab");
+    r.add<CreativeControl_4_Fishing>("CreativeControl_4_Fishing")
+        .method("UpgradeButtonPressed", &CreativeControl_4_Fishing::UpgradeButtonPressed);
+    r.add<CreativeControl_5_Tomato>("CreativeControl_5_Tomato");
+    r.add<CreativeControl_7_Various>("CreativeControl_7_Various")
+        .method("UpgradeButtonPressed", &CreativeControl_7_Various::UpgradeButtonPressed);
+    r.add<CreativeStacking>("CreativeStacking")
+        .method("ReceiveObj", &CreativeStacking::ReceiveObj)
+        .method("AddStacking", &CreativeStacking::AddStacking)
+        .method("RemoveAllStacking", &CreativeStacking::RemoveAllStacking);
 }
 
 } // namespace farmstead

@@ -42,7 +42,8 @@ protected:
 TEST_F(DebugControlTest, WithoutTheSwitchThePanelIsNotThereAndTheStoredSpeedIsNotApplied) {
     w.prefs().setFloat("gameSpeed", 2.0f);
     open(false);
-    EXPECT_FALSE(w.find("/Canvas/Debug").activeFlag());
+    EXPECT_FALSE(w.find("/Canvas/Debug/DebugButton").activeFlag());
+    EXPECT_FALSE(debug().enabled());
     EXPECT_EQ(w.world().time().timeScale, 1.0f);
     w.world().input().keysDown.insert("f1");
     w.frames(2);
