@@ -1,8 +1,10 @@
 // The world effects: a pop-in that always lands on the object's own size, a pulse about it,
 // a spin on real or game time, and a flight along a curve that stops short of its target.
+#include "engine/MeshRenderer.h"
 #include "presentation/AppearScript.h"
 #include "presentation/BiggerAndSmaller.h"
 #include "presentation/CurveControl.h"
+#include "presentation/ScrollingTexture.h"
 #include "support/HeadlessWorld.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +22,8 @@ const char* kYard = R"({"objects": [
     {"name": "Fan", "components": [{"type": "Rotate", "eulerAngles": [0, 90, 0], "isUnscaledDeltaTime": true}]},
     {"name": "Wheel", "components": [{"type": "Rotate", "eulerAngles": [0, 90, 0]}]},
     {"name": "Goal", "position": [20, 0, 0]},
+    {"name": "Belt", "components": [{"type": "MeshRenderer"}, {"type": "ScrollingTexture", "uvAnimationRate": [0.5, 0]}]},
+    {"name": "Sea", "components": [{"type": "MeshRenderer"}, {"type": "ScrollingTexture", "textureName": "_BumpMap"}]},
     {"name": "Coin", "active": false, "components": [{"type": "CurveControl", "target": "/Goal"}]}]})";
 
 class WorldMotionTest : public ::testing::Test {
@@ -83,6 +87,19 @@ TEST_F(WorldMotionTest, ASpinnerOnRealTimeKeepsTurningAtAnyGameSpeed) {
     w.seconds(0.5);
     EXPECT_NEAR(yawOf("/Fan"), 135.0f, 1.0f);
     EXPECT_NEAR(yawOf("/Wheel"), 45.0f, 1.0f) << "a paused game stops the wheel";
+}
+
+TEST_F(WorldMotionTest, AScrollingTextureGrowsWithGameTimeAndOnlyShowsOnAnEnabledRenderer) {
+    auto& belt = w.get<engine::MeshRenderer>("/Belt");
+    auto& scroll = w.get<ScrollingTexture>("/Belt");
+    w.seconds(2.0);
+    EXPECT_NEAR(belt.textureOffset.x, 1.0f, 0.02f) << "half a unit per second, never wrapped";
+    belt.setEnabled(false);
+    w.seconds(2.0);
+    EXPECT_NEAR(belt.textureOffset.x, 1.0f, 0.02f) << "a hidden belt is left as it was";
+    EXPECT_NEAR(scroll.uvOffset.x, 2.0f, 0.02f) << "while its offset goes on";
+    EXPECT_EQ(w.get<engine::MeshRenderer>("/Sea").textureOffset, engine::vec2(0.0f))
+        << "a texture the renderer does not have is not offset";
 }
 
 TEST_F(WorldMotionTest, ACurveFlightEndsWithinAUnitOfItsLastSampleShortOfTheTarget) {

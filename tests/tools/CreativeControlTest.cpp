@@ -6,14 +6,17 @@
 #include "engine/BoxVolume.h"
 #include "engine/Joystick.h"
 #include "player/Player.h"
+#include "presentation/AppearScript.h"
 #include "support/HeadlessWorld.h"
 #include "support/Playing.h"
 #include "tools/CreativeControl_1_Wheat.h"
 #include "tools/CreativeControl_2_Sheep.h"
+#include "tools/CreativeControl_3_Crab.h"
 #include "tools/CreativeControl_5_Tomato.h"
 #include "tools/CreativeControl_7_Various.h"
 #include "tools/CreativeStacking.h"
 #include "tools/ToolSwitches.h"
+#include "workers/Helper.h"
 
 #include <gtest/gtest.h>
 
@@ -165,6 +168,36 @@ TEST_F(CreativeControlTest, EachSheepStepGrowsTheMachineWhichPopsInAgain) {
     EXPECT_NEAR(machine.transform().localScale().x, 1.2f, 1e-5f);
     EXPECT_EQ(control.equipLv, 3);
     EXPECT_EQ(farmer->speed, 80.0f);
+}
+
+TEST_F(CreativeControlTest, TheCrabZoneTakesItsThreeStepsOnePerWalkIn) {
+    open();
+    auto& control = zone<CreativeControl_3_Crab>();
+    std::vector<engine::SceneObject*> workers;
+    for (int i = 0; i < 3; ++i) {
+        engine::SceneObject& o = w.world().createObject("Worker" + std::to_string(i));
+        o.setActive(false);
+        o.addComponent<Helper>().setEnabled(false);
+        control.helpers.push_back(o);
+        workers.push_back(&o);
+    }
+    engine::SceneObject& floor = w.world().createObject("Floor");
+    control.upgradeFloor = floor;
+    w.frames(1);
+    w.get<MoneyManager>("/GameManager").AddMoney(1e6f);
+    ShopRoom& shop = *control.shopRoom;
+    control.UpgradeButtonPressed();
+    EXPECT_EQ(shop.CheckSelectedEquipmentLv(shop.GetKey()), 1);
+    EXPECT_EQ(farmer->speed, 85.0f);
+    EXPECT_NE(floor.getComponent<AppearScript>(), nullptr) << "the floor pops in";
+    control.UpgradeButtonPressed();
+    for (auto* o : workers) EXPECT_TRUE(o->getComponent<Helper>()->enabled());
+    control.UpgradeButtonPressed();
+    EXPECT_EQ(shop.CheckSelectedEquipmentLv(shop.GetKey()), 3);
+    EXPECT_EQ(farmer->speed, 125.0f);
+    control.UpgradeButtonPressed();
+    EXPECT_EQ(control.equipLv, 5) << "a walk in past the last step only counts";
+    EXPECT_EQ(farmer->speed, 125.0f);
 }
 
 TEST(CreativeStackingTest, OnePieceStandsForElevenProductsAndClearingKeepsTheCount) {
