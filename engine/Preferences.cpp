@@ -557,7 +557,7 @@ bool Preferences::writeCopy(const fs::path& to) const {
         ok = copy.save() && copy.savedAnything();
     }
     if (!ok) {
-        fs::remove(to, ec);
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"}) fs::remove(to.string() + suffix, ec);
         if (log_) log_->error("Preferences: could not write a copy of the progress to " + quoted(to));
     }
     return ok;

@@ -81,7 +81,9 @@ void DebugControl::BtnResetAll() {
         world().log().error("Debug: progress not reset, for its copy could not be written");
         return;
     }
-    world().log().info("Debug: progress reset; what it was is kept in " + copy);
+    world().log().info(world().prefs().file().empty()
+                           ? std::string("Debug: progress reset")
+                           : "Debug: progress reset; what it was is kept in " + copy);
     world().prefs().deleteAll();
     world().prefs().save();
     if (DataManager* data = DataManager::instance.get()) data->Load();
