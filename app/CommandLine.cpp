@@ -66,6 +66,15 @@ const std::vector<CommandLineOption> kOptions = {
      "`--clock-offset 7200` after one that saved sees two hours away: idle income waits and the income "
      "panel opens by itself)",
      [](Options& o, const GivenValue& v) { o.clockOffset = v.offset; }},
+    {"--debug", "", "", OptionValue::None,
+     "offer the debug panel: F1, or the small `DEBUG` button at the foot of the screen, shows and hides "
+     "it; it counts play time and sets the game speed, gives and takes money, pays the zone on offer, "
+     "passes the current mission, switches farm and scene, and resets progress (keeping the old save "
+     "beside it as `prefs.sqlite3.before-reset-<date>-<time>`)",
+     [](Options& o, const GivenValue&) { o.debug = true; }},
+    {"--creative", "", "", OptionValue::None,
+     "offer the showcase controls used to record a farm: each press of the space key takes the next step",
+     [](Options& o, const GivenValue&) { o.creative = true; }},
     {"--help", "-h", "", OptionValue::None, "list the options",
      [](Options& o, const GivenValue&) { o.help = true; }},
 };

@@ -26,6 +26,8 @@ struct Options {
     int windowHeight = 960;
     bool windowSizeGiven = false;
     std::int64_t clockOffset = 0; // --clock-offset: seconds added to the wall clock
+    bool debug = false;           // --debug: the debug panel
+    bool creative = false;        // --creative: the showcase controls
 };
 
 // What follows an option: nothing, game seconds, a whole number, a name (file, folder) or a

@@ -9,6 +9,7 @@
 #include "player/PlayerComponents.h"
 #include "presentation/PresentationComponents.h"
 #include "selling/SellingComponents.h"
+#include "tools/ToolComponents.h"
 #include "workers/WorkerComponents.h"
 
 namespace farmstead {
@@ -23,6 +24,7 @@ void registerGameComponents(engine::ComponentRegistry& registry) {
     registerEconomyComponents(registry);
     registerMissionComponents(registry);
     registerPresentationComponents(registry);
+    registerToolComponents(registry);
 }
 
 } // namespace farmstead

@@ -1,6 +1,7 @@
 // The run in three steps: open the data folder, check the content and show the loading
 // scene; play for the given game seconds; end by saving and saying what became of it.
 #include "app/GameSession.h"
+#include "tools/ToolSwitches.h"
 
 #include "core/DataManager.h"
 #include "core/GameManager.h"
@@ -91,6 +92,7 @@ std::unique_ptr<GameSession> GameSession::start(const Options& options, const Wi
     services.log = std::move(log);
     s.world_ = makeGameWorld(std::move(services), options.contentDir);
     engine::World& world = *s.world_;
+    world.gameService<ToolSwitches>() = ToolSwitches{options.debug, options.creative};
 
     // With a window the first scene is checked as it opens and the rest of the content right
     // after the first frame is on screen, before any input reaches the game, so a player looks

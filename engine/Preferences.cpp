@@ -539,6 +539,30 @@ void Preferences::deleteKey(const std::string& key) {
     if (held || unreadable) pending_.insert(key);
 }
 
+bool Preferences::writeCopy(const fs::path& to) const {
+    if (mode_ == Mode::InMemory) return false;
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(to, ec))) {
+        if (log_) log_->error("Preferences: will not write a copy over " + quoted(to));
+        return false;
+    }
+    bool ok = false;
+    {
+        // A store of its own at the new place, told to write everything this one holds.
+        Preferences copy(to, nullptr);
+        copy.mode_ = Mode::File;
+        copy.values_ = values_;
+        copy.rewriteWhole_ = true;
+        copy.clearPending_ = true;
+        ok = copy.save() && copy.savedAnything();
+    }
+    if (!ok) {
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"}) fs::remove(to.string() + suffix, ec);
+        if (log_) log_->error("Preferences: could not write a copy of the progress to " + quoted(to));
+    }
+    return ok;
+}
+
 void Preferences::deleteAll() {
     values_.clear();
     unreadable_.clear();

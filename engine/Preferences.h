@@ -64,6 +64,10 @@ public:
     bool savedAnything() const { return savedAnything_; }
     // Keys changed since the last save, plus one for a pending deleteAll.
     std::size_t pendingChanges() const { return pending_.size() + (clearPending_ ? 1 : 0); }
+    // Writes what the store holds now, changes not yet saved included, into a new store file at `to`,
+    // which must not exist yet; a file left half written is removed. False, with one log line, when it
+    // cannot; the in-memory store has nothing on disk to keep and always fails.
+    bool writeCopy(const std::filesystem::path& to) const;
     // The file behind the store; empty for the in-memory store.
     const std::filesystem::path& file() const { return file_; }
 

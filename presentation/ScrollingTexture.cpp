@@ -1,5 +1,5 @@
-// The offset keeps growing without wrapping; a renderer has one material, so only the
-// first material's offset can be set.
+// The offset keeps growing without wrapping; a renderer has one material with one texture,
+// "_MainTex", so only that parameter of the first material can be offset.
 #include "presentation/ScrollingTexture.h"
 
 #include "engine/MeshRenderer.h"
@@ -17,7 +17,8 @@ void ScrollingTexture::fields(engine::FieldVisitor& v) {
 void ScrollingTexture::onAfterFrame() {
     uvOffset += uvAnimationRate * time().frameTime;
     auto* renderer = getComponent<engine::MeshRenderer>();
-    if (renderer && renderer->enabled() && materialIndex == 0) renderer->textureOffset = uvOffset;
+    if (renderer && renderer->enabled() && materialIndex == 0 && textureName == "_MainTex")
+        renderer->textureOffset = uvOffset;
 }
 
 } // namespace farmstead

@@ -311,6 +311,26 @@ TEST_F(PreferencesFileTest, AFirstLaunchCreatesFolderAndFileOnlyWhenThereIsSomet
     EXPECT_TRUE(log.lines.empty());
 }
 
+TEST_F(PreferencesFileTest, ACopyHoldsWhatTheStoreHoldsAndNeverReplacesAFile) {
+    const fs::path copy = folder / "prefs.sqlite3.copy";
+    {
+        const auto prefs = open();
+        prefs->setInt("currentMoney", 4321);
+        ASSERT_TRUE(prefs->save());
+        prefs->setString("note", "not saved yet");
+        ASSERT_TRUE(prefs->writeCopy(copy));
+        EXPECT_EQ(prefs->pendingChanges(), 1u) << "the store's own changes stay pending";
+        writeBytes(folder / "taken", "someone's file");
+        EXPECT_FALSE(prefs->writeCopy(folder / "taken"));
+        EXPECT_EQ(readBytes(folder / "taken"), "someone's file");
+        EXPECT_FALSE(Preferences::inMemory()->writeCopy(folder / "memory")) << "nothing on disk to keep";
+        EXPECT_FALSE(fs::exists(folder / "memory"));
+    }
+    const auto kept = Preferences::openFile(copy, log, clock);
+    EXPECT_EQ(kept->getInt("currentMoney"), 4321);
+    EXPECT_EQ(kept->getString("note"), "not saved yet");
+}
+
 TEST_F(PreferencesFileTest, SavingWithNothingChangedTouchesNoDisk) {
     const auto prefs = open();
     prefs->setInt("coins", 1);
