@@ -3,7 +3,8 @@
 #   screenshots.sh pictures GAME CHECK OUT  - the loading and the game scene, checked by CHECK
 #   screenshots.sh bad-input GAME OUT       - no display, a missing font, a broken shader
 #   screenshots.sh lookbook GAME SEED CHECK OUT - each farm with content at its start and after
-#                                             a minute of autoplay, on two phone sizes
+#                                             a minute of autoplay, on two phone sizes (or on
+#                                             those LOOKBOOK_SIZES names, such as "540x960")
 set -euo pipefail
 mode=$1
 game=$2
@@ -52,9 +53,9 @@ lookbook)
     mkdir -p "$out"
     shots=()
     # The farms that have content, by their index in the farm buttons' order.
-    for farm in wheat:0 sheep:2 crab:3 egg:4 tomato:5; do
+    for farm in wheat:0 fish:1 sheep:2 crab:3 egg:4 tomato:5; do
         name=${farm%%:*}
-        for size in 540x960 1080x2340; do
+        for size in ${LOOKBOOK_SIZES:-540x960 1080x2340}; do
             "$seed" "$out/data-$name-$size-start" "${farm#*:}"
             window --window-size "$size" --seed 1 --data-dir "$out/data-$name-$size-start" \
                 --screenshot "$out/$name-$size-start.png" --after 7
