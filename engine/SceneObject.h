@@ -59,7 +59,7 @@ public:
     template <class T, class... A>
     T& addComponent(A&&... args) {
         auto c = std::make_unique<T>(std::forward<A>(args)...);
-        c->setFrameHooks(Component::frameHooksOf<T>());
+        c->template setHooksOf<T>();
         T& ref = *c;
         attach(std::move(c));
         return ref;
