@@ -29,6 +29,8 @@ public:
     void onTriggerEnter(Volume&) final {}
     void onTriggerStay(Volume&) final {}
     void onTriggerExit(Volume&) final {}
+    // Says the empty hooks above are the only ones any type of this kind can have.
+    static constexpr bool hearsNoTriggers = true;
 };
 
 } // namespace engine

@@ -32,12 +32,22 @@ constexpr FrameHookSet frameHookBit(FrameHook hook) {
     return static_cast<FrameHookSet>(1u << static_cast<unsigned>(hook));
 }
 
+// The trigger hooks, told apart the same way, so a contact's hooks pass by every component that
+// does not listen for them.
+enum class TriggerHook : std::uint8_t { Enter, Stay, Exit };
+using TriggerHookSet = std::uint8_t;
+constexpr TriggerHookSet allTriggerHooks = 7;
+constexpr TriggerHookSet triggerHookBit(TriggerHook hook) {
+    return static_cast<TriggerHookSet>(1u << static_cast<unsigned>(hook));
+}
+
 class Component : public Handled {
 public:
     Component() = default;
     // A copy starts life anew: not yet created, not attached.
     Component(const Component& other)
-        : Handled(other), enabled_(other.enabled_), frameHooks_(other.frameHooks_) {}
+        : Handled(other), enabled_(other.enabled_), frameHooks_(other.frameHooks_),
+          triggerHooks_(other.triggerHooks_) {}
     Component& operator=(const Component&) = delete;
     ~Component() override = default;
 
@@ -105,6 +115,37 @@ public:
     void setFrameHooks(FrameHookSet hooks) { frameHooks_ = hooks; }
     FrameHookSet frameHooks() const { return frameHooks_; }
 
+    // The trigger hooks a component of type T overrides, by the same rule as the frame hooks; none
+    // for a type that declares it hears no triggers.
+    template <class T>
+    static constexpr TriggerHookSet triggerHooksOf() {
+        // Volumes and bodies end their trigger hooks, empty, with `final`.
+        if constexpr (requires { requires T::hearsNoTriggers; }) return 0;
+        TriggerHookSet set = 0;
+        const auto mark = [&set](TriggerHook hook, bool inherited) {
+            if (!inherited) set |= triggerHookBit(hook);
+        };
+        mark(
+            TriggerHook::Enter, requires {
+                requires std::is_same_v<decltype(&T::onTriggerEnter), void (Component::*)(Volume&)>;
+            });
+        mark(
+            TriggerHook::Stay,
+            requires { requires std::is_same_v<decltype(&T::onTriggerStay), void (Component::*)(Volume&)>; });
+        mark(
+            TriggerHook::Exit,
+            requires { requires std::is_same_v<decltype(&T::onTriggerExit), void (Component::*)(Volume&)>; });
+        return set;
+    }
+    // Both sets at once, for whoever makes a component of type T.
+    template <class T>
+    void setHooksOf() {
+        frameHooks_ = frameHooksOf<T>();
+        triggerHooks_ = triggerHooksOf<T>();
+    }
+    TriggerHookSet triggerHooks() const { return triggerHooks_; }
+    bool hearsTrigger(TriggerHook hook) const { return (triggerHooks_ & triggerHookBit(hook)) != 0; }
+
     template <class T>
     T* getComponent() const;
     template <class T>
@@ -156,6 +197,7 @@ private:
     bool firstFrameDone_ = false;
     bool firstFramePending_ = false;
     FrameHookSet frameHooks_ = allFrameHooks;
+    TriggerHookSet triggerHooks_ = allTriggerHooks;
     // Where this component stands in each of the world's hook lists while it is activated.
     std::array<std::uint32_t, frameHookCount> hookSlots_{};
 };

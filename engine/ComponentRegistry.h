@@ -68,7 +68,7 @@ public:
         info.name = name;
         info.make = [] {
             auto c = std::make_unique<T>();
-            c->setFrameHooks(Component::frameHooksOf<T>());
+            c->template setHooksOf<T>();
             return c;
         };
         info.copy = [](const Component& c) { return std::make_unique<T>(static_cast<const T&>(c)); };

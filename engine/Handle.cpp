@@ -4,15 +4,22 @@
 namespace engine {
 namespace {
 
-struct Slot {
-    Handled* target = nullptr;
-    std::uint32_t generation = 1;
-};
+using Slot = detail::HandleSlot;
 
 struct HandleTable {
     std::vector<Slot> slots{Slot{}}; // slot 0 is the empty handle
     std::vector<std::uint32_t> freeSlots;
     std::size_t live = 0;
+    HandleTable() { published(); }
+    // Once the table is gone, every handle reads empty.
+    ~HandleTable() {
+        detail::handleSlots = nullptr;
+        detail::handleSlotCount = 0;
+    }
+    void published() {
+        detail::handleSlots = slots.data();
+        detail::handleSlotCount = static_cast<std::uint32_t>(slots.size());
+    }
 };
 
 HandleTable& table() {
@@ -28,6 +35,7 @@ void acquire(Handled* self, std::uint32_t& index, std::uint32_t& generation) {
     } else {
         index = static_cast<std::uint32_t>(t.slots.size());
         t.slots.push_back(Slot{});
+        t.published();
     }
     t.slots[index].target = self;
     generation = t.slots[index].generation;
@@ -55,13 +63,6 @@ Handled::~Handled() {
 }
 
 namespace detail {
-
-Handled* resolveHandle(std::uint32_t index, std::uint32_t generation) {
-    const HandleTable& t = table();
-    if (index >= t.slots.size()) return nullptr;
-    const Slot& slot = t.slots[index];
-    return slot.generation == generation ? slot.target : nullptr;
-}
 
 std::size_t liveHandleCount() {
     return table().live;

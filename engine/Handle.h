@@ -25,7 +25,19 @@ private:
 };
 
 namespace detail {
-Handled* resolveHandle(std::uint32_t index, std::uint32_t generation);
+// The slot table as a Ref reads it: where the slots lie and how many there are, kept up to date as
+// the table grows, so resolving a handle is two loads and a compare, with no call.
+struct HandleSlot {
+    Handled* target = nullptr;
+    std::uint32_t generation = 1;
+};
+inline const HandleSlot* handleSlots = nullptr;
+inline std::uint32_t handleSlotCount = 0;
+inline Handled* resolveHandle(std::uint32_t index, std::uint32_t generation) {
+    if (index >= handleSlotCount) return nullptr;
+    const HandleSlot& slot = handleSlots[index];
+    return slot.generation == generation ? slot.target : nullptr;
+}
 std::size_t liveHandleCount();
 // Goes up each time a handle's target goes: while it stands, pointers taken from Refs stay good.
 inline std::uint64_t releasedHandles = 0;

@@ -782,13 +782,16 @@ struct Physics::Impl {
         if (!taken) otherNow = other.get();
         if (!v || !otherNow) return;
         const std::size_t base = targetStack.size();
-        // The volume and its body hear nothing (their hooks are final and empty), so they are
-        // passed by; every other component is called, whether it listens or not.
+        // Only the components whose type has this hook are called: the volume and its body hear
+        // nothing (their hooks are final and empty), nor does a component that never listens.
         Body* body = bodyOf(*v);
+        const TriggerHook heard = hook == Hook::Enter  ? TriggerHook::Enter
+                                  : hook == Hook::Stay ? TriggerHook::Stay
+                                                       : TriggerHook::Exit;
         auto collect = [&](const SceneObject& o) {
             if (!o.isActiveInTree() || doomed(o)) return;
             for (const auto& c : o.components())
-                if (c->isActivated() && c.get() != v && c.get() != body)
+                if (c->hearsTrigger(heard) && c->isActivated() && c.get() != v && c.get() != body)
                     targetStack.push_back({c.get(), Ref<Component>(*c)});
         };
         collect(v->object());

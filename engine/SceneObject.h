@@ -7,6 +7,8 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 namespace engine {
@@ -14,6 +16,30 @@ namespace engine {
 class Scene;
 class SceneObject;
 class World;
+
+namespace detail {
+// The component as a T, or null. The runtime's cast walks the type's bases and compares type
+// names each time; here a kind of component once found not to be a T is passed by at the cost
+// of one look down a short list, kept per T and per thread.
+template <class T>
+T* castComponent(Component* c) {
+    if constexpr (std::is_same_v<T, Component>) {
+        return c;
+    } else {
+        struct Seen {
+            const std::type_info* type;
+            bool isT;
+        };
+        thread_local std::vector<Seen> seen;
+        const std::type_info* type = &typeid(*c);
+        for (const Seen& s : seen)
+            if (s.type == type) return s.isT ? dynamic_cast<T*>(c) : nullptr;
+        T* t = dynamic_cast<T*>(c);
+        seen.push_back({type, t != nullptr});
+        return t;
+    }
+}
+} // namespace detail
 
 // An object's tag. Setting it tells the world, which keeps an index of tagged objects so a search by
 // tag never walks the scene tree.
@@ -59,7 +85,7 @@ public:
     template <class T, class... A>
     T& addComponent(A&&... args) {
         auto c = std::make_unique<T>(std::forward<A>(args)...);
-        c->setFrameHooks(Component::frameHooksOf<T>());
+        c->template setHooksOf<T>();
         T& ref = *c;
         attach(std::move(c));
         return ref;
@@ -69,14 +95,14 @@ public:
     template <class T>
     T* getComponent() const {
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = detail::castComponent<T>(c.get())) return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> getComponents() const {
         std::vector<T*> out;
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = detail::castComponent<T>(c.get())) out.push_back(t);
         return out;
     }
     // This object first, then its descendants depth-first; inactive ones only when asked.
@@ -111,7 +137,7 @@ private:
     void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInTree_) return;
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = detail::castComponent<T>(c.get())) out.push_back(t);
         for (Transform* child : transform_.children())
             child->object().collectInChildren<T>(out, includeInactive);
     }

@@ -6,6 +6,7 @@
 #include "engine/World.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -56,12 +57,25 @@ void Transform::poseChanged() {
         if (c->cached_ != 0) c->poseChanged();
 }
 
+// Translation, rotation and scale put together straight, rather than as a product of three
+// matrices: the same numbers (up to the sign of a zero) for a tenth of the work. A pose that is
+// not a number (or too large to add up) goes the long way, so it spreads as it always did.
+glm::mat4 Transform::localMatrix() const {
+    const vec3 p = localPosition_, s = localScale_;
+    const quat q = localRotation_;
+    const float sum = p.x + p.y + p.z + s.x + s.y + s.z + q.x + q.y + q.z + q.w;
+    if (!std::isfinite(sum))
+        return glm::translate(glm::mat4(1.0f), p) * glm::mat4_cast(localRotation_) *
+               glm::scale(glm::mat4(1.0f), s);
+    const glm::mat3 r = glm::mat3_cast(localRotation_);
+    return glm::mat4(vec4(r[0] * s.x, 0.0f), vec4(r[1] * s.y, 0.0f), vec4(r[2] * s.z, 0.0f), vec4(p, 1.0f));
+}
+
 // Each part is worked out as the parent's part combined with the local one, in the same
 // arithmetic whether it was kept or not, so a kept pose reads back bit for bit.
 const glm::mat4& Transform::worldMatrix() const {
     if (!(cached_ & kMatrix)) {
-        const glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) *
-                                glm::mat4_cast(localRotation_) * glm::scale(glm::mat4(1.0f), localScale_);
+        const glm::mat4 local = localMatrix();
         world_ = parent_ ? parent_->worldMatrix() * local : local;
         cached_ |= kMatrix;
     }

@@ -84,6 +84,7 @@ private:
     void poseChanged();
     void assignRotation(quat q); // as given: the callers have normalised it
     const glm::mat4& worldMatrix() const;
+    glm::mat4 localMatrix() const;
     const glm::mat4& inverseWorldMatrix() const;
 
     SceneObject* object_;

@@ -1,6 +1,8 @@
 // The frame loop: the order of its nine steps, fixed physics steps of scaled time, and the
 // clocks hooks read while they run.
 #include "EngineTestKit.h"
+#include "engine/Body.h"
+#include "engine/SphereVolume.h"
 #include "support/CaseName.h"
 
 #include <gtest/gtest.h>
@@ -191,6 +193,48 @@ TEST(FrameHooks, AreTakenFromWhatTheTypeOverrides) {
         {"pause and a trigger hook", Component::frameHooksOf<PauseOnly>(),
          bits({FrameHook::ApplicationPause})},
         {"the probe, every hook", Component::frameHooksOf<Probe>(), engine::allFrameHooks},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.found, c.expected) << c.type;
+}
+
+// A trigger hook left out of the set is never called, so each must be found where a type or its
+// base overrides it, hidden or not, and the volumes' and bodies' empty final hooks count as none.
+class HiddenStay : public Noting {
+    void onTriggerStay(engine::Volume&) override { write("stay"); }
+};
+class InheritedEnter : public PauseOnly {
+public:
+    void onTriggerExit(engine::Volume&) override { write("exit"); }
+};
+
+class HearsAll : public InheritedEnter {
+public:
+    void onTriggerStay(engine::Volume&) override { write("stay"); }
+};
+
+TEST(TriggerHooks, AreTakenFromWhatTheTypeOverrides) {
+    using engine::Component;
+    using engine::TriggerHook;
+    const auto bits = [](std::initializer_list<TriggerHook> hooks) {
+        engine::TriggerHookSet set = 0;
+        for (TriggerHook h : hooks) set |= engine::triggerHookBit(h);
+        return set;
+    };
+    struct Case {
+        const char* type;
+        engine::TriggerHookSet found, expected;
+    };
+    const Case cases[] = {
+        {"a bare component", Component::triggerHooksOf<Component>(), 0},
+        {"frame hooks only", Component::triggerHooksOf<FrameOnly>(), 0},
+        {"an enter beside a pause hook", Component::triggerHooksOf<PauseOnly>(), bits({TriggerHook::Enter})},
+        {"a stay declared private", Component::triggerHooksOf<HiddenStay>(), bits({TriggerHook::Stay})},
+        {"an enter from the base, an exit of its own", Component::triggerHooksOf<InheritedEnter>(),
+         bits({TriggerHook::Enter, TriggerHook::Exit})},
+        {"the probe, no trigger hook", Component::triggerHooksOf<Probe>(), 0},
+        {"every trigger hook", Component::triggerHooksOf<HearsAll>(), engine::allTriggerHooks},
+        {"a volume", Component::triggerHooksOf<engine::SphereVolume>(), 0},
+        {"a body", Component::triggerHooksOf<engine::Body>(), 0},
     };
     for (const Case& c : cases) EXPECT_EQ(c.found, c.expected) << c.type;
 }

@@ -18,6 +18,34 @@ using Lines = std::vector<std::string>;
 
 // ---- handles ----
 
+// Kinds of component for lookups by type: a base, two kinds made from it, and an unrelated one.
+struct Crop : engine::Component {};
+struct Wheat : Crop {};
+struct Corn : Crop {};
+struct Fence : engine::Component {};
+
+// A lookup remembers which kinds of component are not what it asks for; the answers must be the
+// runtime's own whatever was asked before, the first match in the object's order, for a base
+// type as for the exact one.
+TEST(ComponentLookup, FindsTheFirstOfTheTypeOrMadeFromItWhateverWasAskedBefore) {
+    EngineWorld w;
+    SceneObject& field = w.world().createObject("Field");
+    Fence& fence = field.addComponent<Fence>();
+    Corn& corn = field.addComponent<Corn>();
+    Wheat& wheat = field.addComponent<Wheat>();
+    SceneObject& yard = w.world().createObject("Yard");
+    yard.addComponent<Fence>();
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(field.getComponent<Wheat>(), &wheat);
+        EXPECT_EQ(field.getComponent<Crop>(), &corn) << "the first made from the base";
+        EXPECT_EQ(field.getComponent<Corn>(), &corn);
+        EXPECT_EQ(field.getComponent<Fence>(), &fence);
+        EXPECT_EQ(field.getComponent<engine::Component>(), &fence);
+        EXPECT_EQ(yard.getComponent<Crop>(), nullptr);
+        EXPECT_EQ(field.getComponents<Crop>(), (std::vector<Crop*>{&corn, &wheat}));
+    }
+}
+
 TEST(Handles, EmptyAtTheEndOfTheFrameTheirTargetIsDestroyed) {
     EngineWorld w;
     SceneObject& root = w.world().createObject("Root");

@@ -1,8 +1,8 @@
 // World poses are kept once worked out and marked stale down the tree as local poses change.
 // Random deep trees are moved, turned, scaled and re-hung in every way the game can, with reads
-// in between so that some parts of the tree are kept and others stale; every read must equal,
-// bit for bit, the pose worked out afresh from the local poses. And the physics, which never
-// looks at still volumes, must hear of every change above a volume.
+// in between so that some parts of the tree are kept and others stale; every read must equal
+// the pose worked out afresh from the local poses (rotations and scales bit for bit). And the
+// physics, which never looks at still volumes, must hear of every change above a volume.
 #include "EngineTestKit.h"
 #include "engine/Body.h"
 #include "engine/CapsuleVolume.h"
@@ -14,6 +14,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <random>
@@ -50,6 +51,20 @@ template <class T>
 bool same(const T& a, const T& b) {
     return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
+// The same numbers, where a zero may have either sign (a local matrix is put together straight
+// rather than multiplied out, which can turn one) and a NaN equals a NaN.
+bool sameValue(float a, float b) {
+    return a == b || (std::isnan(a) && std::isnan(b));
+}
+bool sameValues(vec3 a, vec3 b) {
+    return sameValue(a.x, b.x) && sameValue(a.y, b.y) && sameValue(a.z, b.z);
+}
+bool sameValues(const glm::mat4& a, const glm::mat4& b) {
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+            if (!sameValue(a[i][j], b[i][j])) return false;
+    return true;
+}
 
 struct Forest {
     int objects;
@@ -78,10 +93,11 @@ protected:
     int depth(const Transform& t) const { return t.parent() ? 1 + depth(*t.parent()) : 0; }
 
     void expectFresh(const Transform& t, int change) {
-        ASSERT_TRUE(same(t.localToWorldMatrix(), freshMatrix(t)))
+        ASSERT_TRUE(sameValues(t.localToWorldMatrix(), freshMatrix(t)))
             << t.object().name << " after change " << change;
-        ASSERT_TRUE(same(t.worldToLocalMatrix(), glm::inverse(freshMatrix(t)))) << t.object().name;
-        ASSERT_TRUE(same(t.position(), freshPosition(t))) << t.object().name << " after change " << change;
+        ASSERT_TRUE(sameValues(t.worldToLocalMatrix(), glm::inverse(freshMatrix(t)))) << t.object().name;
+        ASSERT_TRUE(sameValues(t.position(), freshPosition(t)))
+            << t.object().name << " after change " << change;
         ASSERT_TRUE(same(t.rotation(), freshRotation(t))) << t.object().name << " after change " << change;
         ASSERT_TRUE(same(t.worldScale(), freshScale(t))) << t.object().name << " after change " << change;
     }
@@ -130,7 +146,7 @@ TEST_P(TransformCache, EveryReadEqualsThePoseWorkedOutAfresh) {
             const Transform& r = pick();
             switch (static_cast<int>(unit(rng) * 5)) {
             case 0:
-                ASSERT_TRUE(same(r.position(), freshPosition(r))) << r.object().name;
+                ASSERT_TRUE(sameValues(r.position(), freshPosition(r))) << r.object().name;
                 break;
             case 1:
                 ASSERT_TRUE(same(r.rotation(), freshRotation(r))) << r.object().name;
@@ -139,11 +155,12 @@ TEST_P(TransformCache, EveryReadEqualsThePoseWorkedOutAfresh) {
                 ASSERT_TRUE(same(r.worldScale(), freshScale(r))) << r.object().name;
                 break;
             case 3:
-                ASSERT_TRUE(same(r.toWorld(vec3(1, 2, 3)), vec3(freshMatrix(r) * engine::vec4(1, 2, 3, 1))));
+                ASSERT_TRUE(
+                    sameValues(r.toWorld(vec3(1, 2, 3)), vec3(freshMatrix(r) * engine::vec4(1, 2, 3, 1))));
                 break;
             default:
-                ASSERT_TRUE(same(r.toLocal(vec3(1, 2, 3)),
-                                 vec3(glm::inverse(freshMatrix(r)) * engine::vec4(1, 2, 3, 1))));
+                ASSERT_TRUE(sameValues(r.toLocal(vec3(1, 2, 3)),
+                                       vec3(glm::inverse(freshMatrix(r)) * engine::vec4(1, 2, 3, 1))));
             }
         }
         if (unit(rng) < 0.2f) expectFresh(pick(), change);
