@@ -222,6 +222,10 @@ TEST(DebugResetTest, ResettingProgressKeepsTheOldSaveAndThenStartsAsOnFirstLaunc
 
 TEST(DebugResetTest, WhenItsCopyCannotBeWrittenNothingIsReset) {
     TempFolder folder;
+    // The game's content where the unprivileged user may read it: the checkout may sit in a
+    // folder only its owner can enter.
+    const fs::path content = folder.path() / "content";
+    fs::copy(FARMSTEAD_CONTENT_DIR, content, fs::copy_options::recursive);
     if (testing::runningAsRoot()) {
         ASSERT_EQ(::chown(folder.path().c_str(), testing::nobodyId, testing::nobodyId), 0);
     }
@@ -229,7 +233,7 @@ TEST(DebugResetTest, WhenItsCopyCannotBeWrittenNothingIsReset) {
         const fs::path store = folder.path() / "prefs.sqlite3";
         engine::RecordingLog storeLog;
         engine::ManualClock clock(engine::DateTime::fromCivil(2026, 3, 1, 9, 0, 0));
-        testing::HeadlessWorld w(engine::Preferences::openFile(store, storeLog, clock));
+        testing::HeadlessWorld w(engine::Preferences::openFile(store, storeLog, clock), content.string());
         w.world().gameService<ToolSwitches>().debug = true;
         if (!w.world().openScene("GameScene")) return "no game scene";
         w.frames(1);
