@@ -307,6 +307,12 @@ struct Physics::Impl {
         int x0 = 0, z0 = 0, x1 = 0, z1 = 0;
         std::uint32_t doomStamp = 0; // the step that last asked whether its object is going
         bool doomed = false;
+        // The trigger hooks any component of its object or its body's object has, kept while no
+        // handle went, no component came to either object and the tree stood still.
+        TriggerHookSet hears = allTriggerHooks;
+        std::uint64_t hearsReleased = 0, hearsTree = 0;
+        std::size_t hearsOwn = 0, hearsBody = 0;
+        const Body* hearsVia = nullptr;
     };
 
     struct Contact {
@@ -771,6 +777,31 @@ struct Physics::Impl {
         std::sort(out.begin(), out.end(), [](const Current& x, const Current& y) { return x.key < y.key; });
     }
 
+    // False only when no component on the volume's object or its body's object has the hook, so
+    // a delivery there would call nothing: the common case of stays that nobody listens to.
+    bool mayHear(const Volume& v, const Body* body, TriggerHook hook) {
+        if (v.physics_ != owner || v.slot_ >= slots.size() || slots[v.slot_].volume != &v) return true;
+        Slot& s = slots[v.slot_];
+        const SceneObject& own = v.object();
+        const SceneObject* via = body && &body->object() != &own ? &body->object() : nullptr;
+        const std::size_t ownCount = own.components().size();
+        const std::size_t viaCount = via ? via->components().size() : 0;
+        if (s.hearsReleased != detail::releasedHandleCount() || s.hearsTree != treeEpoch ||
+            s.hearsVia != body || s.hearsOwn != ownCount || s.hearsBody != viaCount) {
+            TriggerHookSet set = 0;
+            for (const auto& c : own.components()) set |= c->triggerHooks();
+            if (via)
+                for (const auto& c : via->components()) set |= c->triggerHooks();
+            s.hears = set;
+            s.hearsReleased = detail::releasedHandleCount();
+            s.hearsTree = treeEpoch;
+            s.hearsVia = body;
+            s.hearsOwn = ownCount;
+            s.hearsBody = viaCount;
+        }
+        return (s.hears & triggerHookBit(hook)) != 0;
+    }
+
     // The hook goes to the components of the volume's own object, then to those of its body's
     // object when the body sits on an ancestor; each is checked again just before its call, and
     // an enter or stay stops as soon as a hook has ended the contact.
@@ -788,6 +819,7 @@ struct Physics::Impl {
         const TriggerHook heard = hook == Hook::Enter  ? TriggerHook::Enter
                                   : hook == Hook::Stay ? TriggerHook::Stay
                                                        : TriggerHook::Exit;
+        if (!mayHear(*v, body, heard)) return;
         auto collect = [&](const SceneObject& o) {
             if (!o.isActiveInTree() || doomed(o)) return;
             for (const auto& c : o.components())

@@ -597,6 +597,31 @@ TEST_F(PhysicsWorld, TheBodysObjectHearsForVolumesOnItsChildren) {
         << "the solid feet meet the solid crop: no trigger, no contact";
 }
 
+// Stays go only where someone listens, and whoever comes to listen during a contact hears
+// the very next step: a listener added to either object, or the body the volume comes under.
+TEST_F(PhysicsWorld, ListenersThatComeDuringAContactHearItsStays) {
+    SceneObject& zone = object("Zone");
+    box(zone, vec3(2), true);
+    SceneObject& wagon = object("Wagon", vec3(0.5f, 0, 0));
+    body(wagon, false, true);
+    SceneObject& cart = object("Cart", vec3(0), &wagon.transform());
+    sphere(cart, 0.3f);
+    EXPECT_EQ(heard(), Lines{}) << "nobody listens";
+    EXPECT_EQ(heard(), Lines{});
+    listen(zone);
+    EXPECT_EQ(heard(), (Lines{"Zone.stay Cart"}));
+    listen(wagon);
+    EXPECT_EQ(heard(), (Lines{"Zone.stay Cart", "Wagon.stay Zone"}));
+    // The cart moves under a body of its own, whose object listens.
+    SceneObject& cab = object("Cab", vec3(0.5f, 0, 0));
+    body(cab, false, true);
+    listen(cab);
+    cart.transform().setParent(&cab.transform());
+    EXPECT_EQ(heard(), (Lines{"Zone.stay Cart", "Cab.stay Zone"}));
+    listen(cart);
+    EXPECT_EQ(heard(), (Lines{"Zone.stay Cart", "Cart.stay Zone", "Cab.stay Zone"}));
+}
+
 TEST_F(Triggers, HooksMayDestroyTheOtherSide) {
     zone->getComponent<TriggerProbe>()->onEnter = [this](Volume& other) { world().destroy(other.object()); };
     engine::Ref<SceneObject> gone(*cart);
