@@ -47,7 +47,6 @@
 #include <limits>
 #include <map>
 #include <span>
-#include <unordered_map>
 #include <utility>
 
 namespace engine {
@@ -281,6 +280,75 @@ enum class Hook { Enter, Stay, Exit };
 
 using PairKey = std::pair<std::uint64_t, std::uint64_t>;
 
+// The grid's cells by their key, in one open-addressed table (linear probing, kept at most half
+// full, and closed up behind an erased cell), so finding a cell is a hash and a probe or two.
+template <class List>
+class CellTable {
+public:
+    List* find(std::uint64_t key) {
+        if (slots_.empty()) return nullptr;
+        for (std::size_t i = home(key);; i = (i + 1) & mask()) {
+            if (slots_[i].key == key) return &slots_[i].list;
+            if (slots_[i].key == kFree) return nullptr;
+        }
+    }
+    List& operator[](std::uint64_t key) {
+        if ((used_ + 1) * 2 > slots_.size()) grow();
+        std::size_t i = home(key);
+        for (; slots_[i].key != kFree; i = (i + 1) & mask())
+            if (slots_[i].key == key) return slots_[i].list;
+        slots_[i].key = key;
+        ++used_;
+        return slots_[i].list;
+    }
+    void erase(std::uint64_t key) {
+        if (slots_.empty()) return;
+        std::size_t i = home(key);
+        for (; slots_[i].key != key; i = (i + 1) & mask())
+            if (slots_[i].key == kFree) return;
+        // Each cell after the hole that could sit in it moves up, so no probe stops short.
+        for (std::size_t j = (i + 1) & mask(); slots_[j].key != kFree; j = (j + 1) & mask()) {
+            const std::size_t want = home(slots_[j].key);
+            if (((j - want) & mask()) >= ((j - i) & mask())) {
+                slots_[i].key = slots_[j].key;
+                slots_[i].list = std::move(slots_[j].list);
+                i = j;
+            }
+        }
+        slots_[i].key = kFree;
+        slots_[i].list = List{};
+        --used_;
+    }
+    std::size_t size() const { return used_; }
+    template <class F>
+    void forEach(F&& f) const {
+        for (const Slot& s : slots_)
+            if (s.key != kFree) f(s.key, s.list);
+    }
+
+private:
+    // No cell has this key: a cell's x is never as low as the lowest 32-bit number.
+    static constexpr std::uint64_t kFree = 0x8000000000000000ull;
+    struct Slot {
+        std::uint64_t key = kFree;
+        List list;
+    };
+    std::size_t mask() const { return slots_.size() - 1; }
+    std::size_t home(std::uint64_t key) const {
+        return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & mask();
+    }
+    void grow() {
+        std::vector<Slot> old = std::move(slots_);
+        slots_.clear();
+        slots_.resize(old.empty() ? 64 : old.size() * 2);
+        used_ = 0;
+        for (Slot& s : old)
+            if (s.key != kFree) (*this)[s.key] = std::move(s.list);
+    }
+    std::vector<Slot> slots_;
+    std::size_t used_ = 0;
+};
+
 } // namespace
 
 struct Physics::Impl {
@@ -376,7 +444,7 @@ struct Physics::Impl {
         std::uint32_t slot;
         int x0, z0; // the cell of the box's low corner
     };
-    std::unordered_map<std::uint64_t, std::vector<CellEntry>> cells;
+    CellTable<std::vector<CellEntry>> cells;
     std::vector<std::uint32_t> bigList;
     bool warnedVelocity = false;
 
@@ -424,16 +492,16 @@ struct Physics::Impl {
         }
         for (int x = s.x0; x <= s.x1; ++x)
             for (int z = s.z0; z <= s.z1; ++z) {
-                auto it = cells.find(cellKey(x, z));
-                if (it == cells.end()) continue;
-                std::vector<CellEntry>& list = it->second;
+                std::vector<CellEntry>* found = cells.find(cellKey(x, z));
+                if (!found) continue;
+                std::vector<CellEntry>& list = *found;
                 auto at =
                     std::find_if(list.begin(), list.end(), [i](const CellEntry& e) { return e.slot == i; });
                 if (at != list.end()) {
                     *at = list.back();
                     list.pop_back();
                 }
-                if (list.empty()) cells.erase(it);
+                if (list.empty()) cells.erase(cellKey(x, z));
             }
     }
 
@@ -478,14 +546,14 @@ struct Physics::Impl {
             !inRange ||
             static_cast<std::size_t>(x1 - x0 + 1) * static_cast<std::size_t>(z1 - z0 + 1) > cells.size();
         if (huge) {
-            for (const auto& [key, list] : cells)
+            cells.forEach([&](std::uint64_t key, const std::vector<CellEntry>& list) {
                 scan(static_cast<std::int32_t>(key >> 32), static_cast<std::int32_t>(key & 0xffffffffu),
                      list);
+            });
         } else {
             for (int x = x0; x <= x1; ++x)
                 for (int z = z0; z <= z1; ++z) {
-                    auto it = cells.find(cellKey(x, z));
-                    if (it != cells.end()) scan(x, z, it->second);
+                    if (const std::vector<CellEntry>* list = cells.find(cellKey(x, z))) scan(x, z, *list);
                 }
         }
         for (std::uint32_t i : bigList)
