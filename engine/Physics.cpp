@@ -713,6 +713,18 @@ struct Physics::Impl {
     }
 
     void moveBodies(Physics& physics, float dt) {
+        // Kinematic bodies are moved by the game: with nothing else, there is nothing to move.
+        const bool anyMoves = std::any_of(bodies.begin(), bodies.end(), [](const Ref<Body>& ref) {
+            const Body* body = ref.get();
+            return body && body->isActivated() && !body->isKinematic;
+        });
+        if (anyMoves) moveDynamic(physics, dt);
+        // Only what moved is placed again: the rest stands as the refresh placed it.
+        for (std::uint32_t i : bodySlots)
+            if (slots[i].moved) replace(i);
+    }
+
+    void moveDynamic(Physics& physics, float dt) {
         // The solid volumes of each body, grouped by body and in creation order within it.
         solidsByBody.clear();
         kinematic.clear();
@@ -772,9 +784,6 @@ struct Physics::Impl {
                 if (body->useGravity) ground(*body, solids);
             }
         }
-        // Only what moved is placed again: the rest stands as the refresh placed it.
-        for (std::uint32_t i : bodySlots)
-            if (slots[i].moved) replace(i);
     }
 
     // ---- triggers ----
