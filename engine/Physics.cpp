@@ -45,7 +45,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <map>
 #include <span>
 #include <utility>
 
@@ -390,6 +389,35 @@ struct Physics::Impl {
         bool toldA = false, toldB = false;
     };
 
+    // The contacts in pair order, in one vector: a step walks them in order and a start or an
+    // end is rare, so a move of the few after it costs less than a tree's nodes and hops.
+    class ContactList {
+    public:
+        using Entry = std::pair<PairKey, Contact>;
+        using iterator = std::vector<Entry>::iterator;
+        iterator begin() { return list_.begin(); }
+        iterator end() { return list_.end(); }
+        iterator lower_bound(const PairKey& key) {
+            return std::lower_bound(list_.begin(), list_.end(), key,
+                                    [](const Entry& e, const PairKey& k) { return e.first < k; });
+        }
+        iterator find(const PairKey& key) {
+            const iterator it = lower_bound(key);
+            return it != list_.end() && it->first == key ? it : list_.end();
+        }
+        bool contains(const PairKey& key) { return find(key) != list_.end(); }
+        // `at` is where the key belongs, as a walk in order found it; checked all the same.
+        iterator emplace_hint(iterator at, const PairKey& key, const Contact& contact) {
+            const bool fits =
+                (at == list_.begin() || std::prev(at)->first < key) && (at == list_.end() || key < at->first);
+            return list_.insert(fits ? at : lower_bound(key), Entry{key, contact});
+        }
+        void erase(iterator it) { list_.erase(it); }
+
+    private:
+        std::vector<Entry> list_;
+    };
+
     struct Current {
         PairKey key;
         Ref<Volume> a, b;
@@ -430,7 +458,7 @@ struct Physics::Impl {
     std::vector<Target> targetStack;
     std::uint32_t doomStamp = 0;
     std::vector<Ref<Body>> bodies; // active and enabled, in the order they came
-    std::map<PairKey, Contact> contacts;
+    ContactList contacts;
     // What the last step found, for the hooks after it: the contacts that ended, then every
     // pair that overlaps, in pair order.
     std::vector<PairKey> endedAtStep;
@@ -589,7 +617,7 @@ struct Physics::Impl {
         return v.attachedBody();
     }
 
-    void eraseContact(std::map<PairKey, Contact>::iterator it) {
+    void eraseContact(ContactList::iterator it) {
         contacts.erase(it);
         ++endedCount;
     }
@@ -936,14 +964,15 @@ struct Physics::Impl {
         }
     }
 
-    // `it` is the contact as found just before; looked up again only once a contact has ended.
-    void tell(Hook hook, const PairKey& key, std::map<PairKey, Contact>::iterator it, Volume* va, Volume* vb,
+    // `it` is the contact as found just before; looked up again only once a contact has ended or
+    // started, either of which moves the ones after it.
+    void tell(Hook hook, const PairKey& key, ContactList::iterator it, Volume* va, Volume* vb,
               std::uint64_t released) {
-        std::uint64_t ended = endedCount;
+        std::uint64_t epoch = contactsEpoch();
         for (int side = 0; side < 2; ++side) {
-            if (endedCount != ended) {
+            if (contactsEpoch() != epoch) {
                 it = contacts.find(key);
-                ended = endedCount;
+                epoch = contactsEpoch();
             }
             if (it == contacts.end()) return;
             Contact& c = it->second;
