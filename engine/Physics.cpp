@@ -380,6 +380,11 @@ struct Physics::Impl {
         std::uint64_t hearsReleased = 0, hearsTree = 0;
         std::size_t hearsOwn = 0, hearsBody = 0;
         const Body* hearsVia = nullptr;
+        // On a body: the still volumes whose bounds meet `reach`, a box around the bounds, as the
+        // grid stood at `nearbyEpoch`; while the bounds stay inside it, no cell is looked at.
+        std::vector<std::uint32_t> nearby;
+        Aabb reach;
+        std::uint64_t nearbyEpoch = 0;
     };
 
     struct Contact {
@@ -474,6 +479,8 @@ struct Physics::Impl {
     };
     CellTable<std::vector<CellEntry>> cells;
     std::vector<std::uint32_t> bigList;
+    // Goes up whenever a volume goes into the grid, out of it, or changes there.
+    std::uint64_t gridEpoch = 1;
     bool warnedVelocity = false;
 
     // ---- the grid of volumes without a body ----
@@ -496,6 +503,7 @@ struct Physics::Impl {
     }
 
     void gridInsert(std::uint32_t i) {
+        ++gridEpoch;
         Slot& s = slots[i];
         s.big = !cellRange(s.box, s.x0, s.z0, s.x1, s.z1);
         if (s.big) {
@@ -511,6 +519,7 @@ struct Physics::Impl {
         Slot& s = slots[i];
         if (!s.inGrid) return;
         s.inGrid = false;
+        ++gridEpoch;
         if (s.big) {
             auto it = std::find(bigList.begin(), bigList.end(), i);
             if (it == bigList.end()) return;
@@ -540,6 +549,7 @@ struct Physics::Impl {
             const bool big = !cellRange(s.box, x0, z0, x1, z1);
             if (big == s.big && (big || (x0 == s.x0 && z0 == s.z0 && x1 == s.x1 && z1 == s.z1))) {
                 // The same cells: only the copies of the bounds change.
+                ++gridEpoch;
                 if (!big)
                     for (int x = s.x0; x <= s.x1; ++x)
                         for (int z = s.z0; z <= s.z1; ++z)
@@ -586,6 +596,32 @@ struct Physics::Impl {
         }
         for (std::uint32_t i : bigList)
             if (slots[i].box.overlaps(box)) out.push_back(i);
+        if (inOrder) sortByOrder(out);
+    }
+
+    // What queryStatic would find for `box`, the bounds of body slot `i` or of one of its
+    // volumes: the still volumes near it are asked of the grid only once it leaves the reach
+    // they were found for, or the grid changed.
+    void queryNear(std::uint32_t i, const Aabb& box, std::vector<std::uint32_t>& out, bool inOrder = true) {
+        constexpr float kReach = 0.5f;
+        Slot& s = slots[i];
+        const bool inside = box.min.x >= s.reach.min.x && box.min.y >= s.reach.min.y &&
+                            box.min.z >= s.reach.min.z && box.max.x <= s.reach.max.x &&
+                            box.max.y <= s.reach.max.y && box.max.z <= s.reach.max.z;
+        if (s.nearbyEpoch != gridEpoch || !inside) {
+            const Aabb reach{box.min - vec3(kReach), box.max + vec3(kReach)};
+            if (!finite(reach)) {
+                s.nearbyEpoch = 0;
+                queryStatic(box, out, inOrder);
+                return;
+            }
+            queryStatic(reach, s.nearby, false);
+            s.reach = reach;
+            s.nearbyEpoch = gridEpoch;
+        }
+        out.clear();
+        for (std::uint32_t j : s.nearby)
+            if (slots[j].box.overlaps(box)) out.push_back(j);
         if (inOrder) sortByOrder(out);
     }
 
@@ -706,7 +742,7 @@ struct Physics::Impl {
         for (int pass = 0; pass < kSeparationPasses; ++pass) {
             bool moved = false;
             for (std::uint32_t si : solids) {
-                queryStatic(slots[si].box, near);
+                queryNear(si, slots[si].box, near);
                 for (std::uint32_t k : kinematic) {
                     const Slot& o = slots[k];
                     if (!o.box.overlaps(slots[si].box)) continue;
@@ -855,7 +891,7 @@ struct Physics::Impl {
         for (std::uint32_t i : bodySlots) {
             if (isGone(i)) continue;
             // The pairs are put in pair order at the end.
-            queryStatic(slots[i].box, near, false);
+            queryNear(i, slots[i].box, near, false);
             for (std::uint32_t j : near)
                 if (mayMeet(i, j) && shapesOverlap(slots[i].shape, slots[j].shape, nullptr) &&
                     layersMeet(physics, i, j) && !isGone(j))
