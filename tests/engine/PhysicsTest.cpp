@@ -597,6 +597,35 @@ TEST_F(PhysicsWorld, TheBodysObjectHearsForVolumesOnItsChildren) {
         << "the solid feet meet the solid crop: no trigger, no contact";
 }
 
+// A body that stands still keeps what it found around it; still volumes that come to it, grow
+// into it, shrink away, go or appear are seen all the same, at the next step.
+TEST_F(PhysicsWorld, AStillBodySeesStillVolumesChangeAroundIt) {
+    SceneObject& cart = object("Cart");
+    body(cart, false, true);
+    sphere(cart, 0.5f);
+    listen(cart);
+    SceneObject& zone = object("Zone", vec3(0.7f, 0, 0));
+    BoxVolume& zoneBox = box(zone, vec3(0.2f), true);
+    SceneObject& far = object("Far", vec3(30, 0, 0));
+    SphereVolume& farSphere = sphere(far, 1, true);
+    EXPECT_EQ(heard(), Lines{});
+    EXPECT_EQ(heard(), Lines{});
+    zoneBox.size = vec3(0.4f); // now its near face touches the ball
+    EXPECT_EQ(heard(), (Lines{"Cart.enter Zone"}));
+    far.transform().setPosition(vec3(0, 1.2f, 0));
+    EXPECT_EQ(heard(), (Lines{"Cart.stay Zone", "Cart.enter Far"}));
+    zoneBox.size = vec3(0.1f);
+    farSphere.radius = 0.5f;
+    EXPECT_EQ(heard(), (Lines{"Cart.exit Zone", "Cart.exit Far"}));
+    SceneObject& near = object("Near", vec3(0, 0, 0.7f));
+    sphere(near, 0.3f, true);
+    EXPECT_EQ(heard(), (Lines{"Cart.enter Near"}));
+    journal().clear();
+    near.setActive(false);
+    EXPECT_EQ(journal(), (Lines{"Cart.exit Near"})) << "leaving ends the contact at once";
+    EXPECT_EQ(heard(), Lines{});
+}
+
 // Stays go only where someone listens, and whoever comes to listen during a contact hears
 // the very next step: a listener added to either object, or the body the volume comes under.
 TEST_F(PhysicsWorld, ListenersThatComeDuringAContactHearItsStays) {
