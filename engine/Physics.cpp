@@ -382,7 +382,11 @@ struct Physics::Impl {
         const Body* hearsVia = nullptr;
         // On a body: the still volumes whose bounds meet `reach`, a box around the bounds, as the
         // grid stood at `nearbyEpoch`; while the bounds stay inside it, no cell is looked at.
-        std::vector<std::uint32_t> nearby;
+        struct Near {
+            Aabb box; // as the grid holds it: good while the grid stands
+            std::uint32_t slot;
+        };
+        std::vector<Near> nearby;
         Aabb reach;
         std::uint64_t nearbyEpoch = 0;
     };
@@ -615,13 +619,15 @@ struct Physics::Impl {
                 queryStatic(box, out, inOrder);
                 return;
             }
-            queryStatic(reach, s.nearby, false);
+            queryStatic(reach, out, false);
+            s.nearby.clear();
+            for (std::uint32_t j : out) s.nearby.push_back({slots[j].box, j});
             s.reach = reach;
             s.nearbyEpoch = gridEpoch;
         }
         out.clear();
-        for (std::uint32_t j : s.nearby)
-            if (slots[j].box.overlaps(box)) out.push_back(j);
+        for (const Slot::Near& n : s.nearby)
+            if (n.box.overlaps(box)) out.push_back(n.slot);
         if (inOrder) sortByOrder(out);
     }
 
@@ -1082,14 +1088,19 @@ struct Physics::Impl {
             const bool taken = detail::releasedHandleCount() == released;
             Volume* va = taken ? c.va : c.a.get();
             Volume* vb = taken ? c.vb : c.b.get();
-            if (!stillThere(va, c.key.first) || !stillThere(vb, c.key.second)) continue;
             if (contactsEpoch() != cursorEpoch) {
                 cursor = contacts.lower_bound(c.key);
+                cursorEpoch = contactsEpoch();
             } else {
                 while (cursor != contacts.end() && cursor->first < c.key) ++cursor;
             }
             auto it = cursor;
             const bool stays = it != contacts.end() && it->first == c.key;
+            // A stay that neither side listens for would call nothing.
+            if (stays && va && vb && !mayHear(*va, bodyOf(*va), TriggerHook::Stay) &&
+                !mayHear(*vb, bodyOf(*vb), TriggerHook::Stay))
+                continue;
+            if (!stillThere(va, c.key.first) || !stillThere(vb, c.key.second)) continue;
             if (!stays) {
                 it = contacts.emplace_hint(it, c.key, Contact{c.a, c.b});
                 ++startedCount;
