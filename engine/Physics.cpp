@@ -448,6 +448,12 @@ struct Physics::Impl {
     std::vector<BodySolid> solidsByBody;
     std::vector<std::uint32_t> solidSlots, kinematic, nearScratch, sweepScratch;
     std::vector<Current> spareNow;
+    struct SortKey {
+        PairKey key;
+        std::uint32_t at;
+    };
+    std::vector<SortKey> sortKeys;
+    std::vector<Current> sorted;
     std::vector<PairKey> spareEnded;
     // Counts contacts ever ended, so a delivery looks its contact up again only when one was.
     std::uint64_t endedCount = 0;
@@ -722,7 +728,11 @@ struct Physics::Impl {
         }
         queue.clear();
         std::swap(bodySlots, scratchSlots);
-        sortByOrder(bodySlots);
+        // The ones kept are in order already; only newcomers put them out of it.
+        if (!std::is_sorted(bodySlots.begin(), bodySlots.end(), [this](std::uint32_t x, std::uint32_t y) {
+                return slots[x].order < slots[y].order;
+            }))
+            sortByOrder(bodySlots);
     }
 
     void replace(std::uint32_t i) {
@@ -903,8 +913,12 @@ struct Physics::Impl {
                     layersMeet(physics, i, j) && !isGone(j))
                     addCurrent(out, i, j);
         }
+        // Two volumes on bodies meet only where one of them is a trigger.
+        const bool anyTrigger = std::any_of(bodySlots.begin(), bodySlots.end(),
+                                            [this](std::uint32_t i) { return slots[i].trigger; });
         std::vector<std::uint32_t>& sweep = sweepScratch;
-        sweep = bodySlots;
+        sweep.clear();
+        if (anyTrigger) sweep = bodySlots;
         std::sort(sweep.begin(), sweep.end(), [this](std::uint32_t x, std::uint32_t y) {
             const float ax = slots[x].box.min.x, bx = slots[y].box.min.x;
             return ax != bx ? ax < bx : slots[x].order < slots[y].order;
@@ -921,7 +935,14 @@ struct Physics::Impl {
                     addCurrent(out, i, j);
             }
         }
-        std::sort(out.begin(), out.end(), [](const Current& x, const Current& y) { return x.key < y.key; });
+        // Put in pair order by their keys alone, then moved once.
+        sortKeys.clear();
+        for (std::uint32_t k = 0; k < out.size(); ++k) sortKeys.push_back({out[k].key, k});
+        std::sort(sortKeys.begin(), sortKeys.end(),
+                  [](const SortKey& x, const SortKey& y) { return x.key < y.key; });
+        sorted.clear();
+        for (const SortKey& k : sortKeys) sorted.push_back(out[k.at]);
+        out.swap(sorted);
     }
 
     // False only when no component on the volume's object or its body's object has the hook, so
