@@ -366,20 +366,21 @@ struct Physics::Impl {
         std::uint64_t bodyReleased = 0; // the handles released by then
         bool moved = false;             // on a body, and its pose changed since it was last placed
         Ref<Body> body;
-        Body* bodyNow = nullptr; // the body as of the last refresh; no hook runs until it is used
+        Body* bodyNow = nullptr;     // the body as of the last refresh; no hook runs until it is used
+        std::uint32_t doomStamp = 0; // the step that last asked whether its object is going
+        bool doomed = false;
+        // The trigger hooks any component of its object or its body's object has, kept while no
+        // handle went, no component came to either object and the tree stood still. (Kept beside
+        // the fields above: a delivery reads them all, and little else of the slot.)
+        TriggerHookSet hears = allTriggerHooks;
+        std::uint64_t hearsReleased = 0, hearsTree = 0;
+        std::size_t hearsOwn = 0, hearsBody = 0;
+        const Body* hearsVia = nullptr;
         Shape shape;
         Aabb box;
         bool inGrid = false;
         bool big = false;
         int x0 = 0, z0 = 0, x1 = 0, z1 = 0;
-        std::uint32_t doomStamp = 0; // the step that last asked whether its object is going
-        bool doomed = false;
-        // The trigger hooks any component of its object or its body's object has, kept while no
-        // handle went, no component came to either object and the tree stood still.
-        TriggerHookSet hears = allTriggerHooks;
-        std::uint64_t hearsReleased = 0, hearsTree = 0;
-        std::size_t hearsOwn = 0, hearsBody = 0;
-        const Body* hearsVia = nullptr;
         // On a body: the still volumes whose bounds meet `reach`, a box around the bounds, as the
         // grid stood at `nearbyEpoch`; while the bounds stay inside it, no cell is looked at.
         struct Near {
@@ -712,7 +713,9 @@ struct Physics::Impl {
     void refresh() {
         scratchSlots.clear();
         for (std::uint32_t i : bodySlots) {
-            look(i);
+            // A volume on a body that did not move, on a body that still holds it, is as it was.
+            const Slot& s = slots[i];
+            if (s.moved || !s.bodyNow || keptBody(s) != s.bodyNow) look(i);
             if (slots[i].hasBody) scratchSlots.push_back(i);
         }
         // Looking may not add to the queue (it only reads poses), but keep to indices anyway.

@@ -626,6 +626,44 @@ TEST_F(PhysicsWorld, AStillBodySeesStillVolumesChangeAroundIt) {
     EXPECT_EQ(heard(), Lines{});
 }
 
+// A body that stood still for a while is looked at again as soon as anything of it changes: a
+// shape field or the trigger flag of its volume, the object above it, or the body it belongs to.
+TEST_F(PhysicsWorld, AStillBodysVolumesAreSeenAgainWhenTheyChange) {
+    SceneObject& yard = object("Yard");
+    SceneObject& cart = object("Cart", vec3(0), &yard.transform());
+    body(cart, false, true);
+    SceneObject& bin = object("Bin", vec3(0), &cart.transform());
+    SphereVolume& binBall = sphere(bin, 0.3f);
+    listen(bin);
+    SceneObject& zone = object("Zone", vec3(1, 0, 0));
+    box(zone, vec3(0.2f), true);
+    listen(zone);
+    SceneObject& wall = object("Wall", vec3(-0.45f, 0, 0));
+    box(wall, vec3(0.3f));
+    EXPECT_EQ(heard(), Lines{});
+    EXPECT_EQ(heard(), Lines{}) << "two solids touching are no contact";
+    binBall.isTrigger = true;
+    EXPECT_EQ(heard(), (Lines{"Bin.enter Wall"}));
+    binBall.isTrigger = false;
+    EXPECT_EQ(heard(), (Lines{"Bin.exit Wall"}));
+    binBall.center = vec3(0.6f, 0, 0);
+    EXPECT_EQ(heard(), (Lines{"Bin.enter Zone", "Zone.enter Bin"}));
+    yard.transform().setPosition(vec3(0, 2, 0));
+    EXPECT_EQ(heard(), (Lines{"Bin.exit Zone", "Zone.exit Bin"}));
+    yard.transform().setPosition(vec3(0));
+    EXPECT_EQ(heard(), (Lines{"Bin.enter Zone", "Zone.enter Bin"}));
+    // The bin goes under a body of its own, far off, comes back, and last goes under nothing
+    // that moves: two still volumes do not meet.
+    SceneObject& van = object("Van", vec3(10, 0, 0));
+    body(van, false, true);
+    bin.transform().setParent(&van.transform(), false);
+    EXPECT_EQ(heard(), (Lines{"Bin.exit Zone", "Zone.exit Bin"}));
+    bin.transform().setParent(&cart.transform(), false);
+    EXPECT_EQ(heard(), (Lines{"Bin.enter Zone", "Zone.enter Bin"}));
+    bin.transform().setParent(nullptr);
+    EXPECT_EQ(heard(), (Lines{"Bin.exit Zone", "Zone.exit Bin"}));
+}
+
 // Stays go only where someone listens, and whoever comes to listen during a contact hears
 // the very next step: a listener added to either object, or the body the volume comes under.
 TEST_F(PhysicsWorld, ListenersThatComeDuringAContactHearItsStays) {
