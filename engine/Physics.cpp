@@ -11,8 +11,12 @@
 // transform (or one above it) says when its world pose goes stale, and its shape fields and
 // trigger flag say when they are written; only then is it placed again, at the next step or
 // overlapBox. The layer is read where a pair's shapes meet. The few volumes that belong to
-// bodies are placed anew each step; they query the grid, and meet each other in a sweep along
-// x. The cost of a step grows with the bodies and the pairs near them, not with still volumes.
+// bodies are placed anew whenever they move; each remembers the still volumes within a short
+// reach of it and asks the grid again only once it leaves that reach or the grid changed. They
+// meet each other in a sweep along x, where one of them is a trigger. A hook is delivered only
+// to a side whose objects hold a component with that hook, so stays nobody listens to cost no
+// more than the walk past them. The cost of a step grows with the bodies and the pairs near
+// them, not with still volumes.
 //
 // Shapes: spheres and capsules are segments with a radius; boxes are oriented. Box against
 // box is an oriented separating-axis test (15 axes); every other pair goes by the closest
