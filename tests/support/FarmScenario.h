@@ -26,6 +26,7 @@
 #include <cctype>
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace farmstead::testing {
 
