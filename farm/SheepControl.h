@@ -2,41 +2,21 @@
 // and bolts to another spot of the area when the farmer or the harvest helper comes close.
 #pragma once
 
-#include "engine/AnimationController.h"
-#include "engine/BoxVolume.h"
-#include "engine/Component.h"
 #include "engine/FieldVisitor.h"
-#include "engine/Handle.h"
-#include "engine/Math.h"
-#include "engine/Volume.h"
+#include "farm/WanderingAnimal.h"
 
 namespace farmstead {
 
-class SheepControl : public engine::Component {
+class SheepControl : public WanderingAnimal {
 public:
-    engine::Ref<engine::AnimationController> animator;
-    engine::Ref<engine::BoxVolume> walkingAreaBox;
-    float walkingSpeed = 1.0f;
-    float turningSpeed = 2.0f;
     float crazyWalkingSpeed = 3.0f;
-    float crazyTime = 5.0f;
-    bool IsCrazy = false;
+
+    SheepControl() : WanderingAnimal(0.5f) {}
 
     void fields(engine::FieldVisitor& v) override;
-    void onFirstFrame() override;
-    void onTriggerEnter(engine::Volume& other) override;
 
-    engine::vec3 GetRandomPointInsideCollider(const engine::BoxVolume& box);
-    void SetRandomPosOnStart();
-    void StartCrazy();
-    void StopCrazy() { IsCrazy = false; }
-    engine::Sequence SheepMovementCoro();
-    engine::Sequence CrazyJump();
-    engine::Sequence LookAtCoro(engine::quat targetQuaternion);
-
-private:
-    engine::vec3 nextTarget();
-    void crossFade(const char* state);
+    engine::Sequence SheepMovementCoro() { return MovementCoro(); }
+    engine::Sequence CrazyJump() override;
 };
 
 } // namespace farmstead

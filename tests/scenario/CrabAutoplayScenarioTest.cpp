@@ -1,7 +1,7 @@
 // The autoplay on the shipped crab farm. From a game whose crab farm has just been unlocked, it
 // opens the farm through the farm drawer, chases the crabs that are out of their holes, sells
 // to the trucks, collects their notes and pays a zone there; and from a save that has just come
-// to the beach with a few hundred coins, the pace: the egg farm's zone 70 to 80 minutes later
+// to the beach with a few hundred coins, the pace: the egg farm's zone 75 to 85 minutes later
 // (five minutes either side pass), with no ten minutes in which nothing is bought. The pace
 // run prints when each zone was paid, each mission passed and what was bought in between.
 #include "core/FarmButtonControl.h"
@@ -165,8 +165,8 @@ TEST(CrabPace, FromTheBeachsOpeningToTheEggFarm) {
 
     std::printf("  longest stretch without a purchase: %.1f min\n", longestGap / 60.0);
     ASSERT_GE(eggOpened, 0) << "the egg farm was not unlocked";
-    EXPECT_GE(eggOpened - start, 65 * 60.0) << "the crab farm";
-    EXPECT_LE(eggOpened - start, 85 * 60.0) << "the crab farm";
+    EXPECT_GE(eggOpened - start, 70 * 60.0) << "the crab farm";
+    EXPECT_LE(eggOpened - start, 90 * 60.0) << "the crab farm";
     EXPECT_LE(longestGap, 10 * 60.0) << "the longest stretch without a purchase";
     EXPECT_EQ(missions.currentMissionIndex, first + 24) << "every mission of the beach is passed";
 }

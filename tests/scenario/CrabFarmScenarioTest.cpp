@@ -29,6 +29,7 @@
 #include "selling/MoneyZone.h"
 #include "selling/ProductOutArea.h"
 #include "selling/Warehouse.h"
+#include "support/FarmScenario.h"
 #include "support/Playing.h"
 #include "support/Tapping.h"
 #include "workers/Helper.h"
@@ -47,20 +48,9 @@ using engine::vec3;
 
 constexpr int kCrabFarm = 3; // in the farm buttons' order
 
-class CrabFarm : public ::testing::Test {
+class CrabFarm : public testing::FarmScenario {
 protected:
-    // The crab farm opened from a save that has reached it (and whatever the test saved).
-    void openFarm() {
-        w.prefs().setInt("keyunlockedfarm", kCrabFarm);
-        w.prefs().setInt("keycurrentfarm", kCrabFarm);
-        w.open("GameScene");
-        w.world().screen() = {540, 960};
-        w.frames(2);
-        farm = &w.get<FarmManager>("/CrabFarm");
-        farmer = farm->player.get();
-        stick = &w.get<engine::Joystick>("/Joystick");
-        ASSERT_TRUE(farmer->isActive);
-    }
+    CrabFarm() : FarmScenario(kCrabFarm, "Crab") {}
 
     // The crab nearest the farmer that can be caught now, or none.
     CrabControl* nearestCrab() {
@@ -82,59 +72,14 @@ protected:
     // caught (by anyone).
     bool chase(CrabControl& crab, double limitSeconds = 10.0) {
         engine::Ref<CrabControl> target = crab;
-        const bool caught =
-            w.runUntil([&] { return !target || target->isCaught; }, limitSeconds,
-                       [&] {
-                           if (!target) return;
-                           vec3 d = target->transform().position() - farmer->transform().position();
-                           d.y = 0;
-                           stick->setDeflection(Autoplay::stickFor(d, farmer->cameraAngle));
-                       });
-        stick->setDeflection({0, 0});
-        return caught;
+        return FarmScenario::chase([&] { return target.get(); }, [&] { return !target || target->isCaught; },
+                                   limitSeconds);
     }
-
-    void settleCamera() {
-        auto& rig = w.get<MultipleTargetsCamera>("/Main Camera");
-        ASSERT_TRUE(w.runUntil([&] { return !rig.isCamZooming && !farmer->isZooming; }, 10));
-    }
-
-    // Walks onto a station's ring, waits for its menu, taps the button, closes the menu by a
-    // tap beside it and steps off the ring, waiting out the camera's visit.
-    void buyAt(engine::Component& station, const std::string& menu, const std::string& button) {
-        testing::Steering steer(w, *farmer, *stick);
-        ASSERT_TRUE(steer.walkTo(testing::centreOf(station)));
-        engine::SceneObject& panel = w.find(menu);
-        ASSERT_TRUE(w.runUntil([&] { return panel.activeFlag(); }, 2)) << menu << " opens after the dwell";
-        finger.tap(button);
-        finger.tap(vec2{540, 40});
-        EXPECT_FALSE(panel.activeFlag());
-        settleCamera();
-        ASSERT_TRUE(steer.walkTo(testing::centreOf(station) + vec3(0, 0, 2.5f)));
-        settleCamera();
-    }
-
-    testing::HeadlessWorld w;
-    FarmManager* farm = nullptr;
-    Player* farmer = nullptr;
-    engine::Joystick* stick = nullptr;
-    testing::Finger finger{w};
 };
-
-// Where the crab farm's first mission stands in the list of missions.
-int crabMissionsStart() {
-    testing::HeadlessWorld probe;
-    if (!probe.world().openScene("GameScene")) return -1;
-    auto* list = probe.world().findFirst<MissionControl>();
-    if (!list) return -1;
-    for (std::size_t i = 0; i < list->MissionPanels.size(); ++i)
-        if (list->MissionPanels[i] && list->MissionPanels[i]->name == "Mission76") return static_cast<int>(i);
-    return -1;
-}
 
 TEST_F(CrabFarm, CatchCrabsLoadThemSellToATruckAndCollectItsMoney) {
     // The missions have come as far as the crab farm's first: the trucks come.
-    const int first = crabMissionsStart();
+    const int first = testing::missionPosition("Mission76");
     ASSERT_GE(first, 0) << "the crab farm's missions are listed";
     w.prefs().setInt("missionkey", first);
     openFarm();
@@ -142,10 +87,7 @@ TEST_F(CrabFarm, CatchCrabsLoadThemSellToATruckAndCollectItsMoney) {
     EXPECT_EQ(list.MissionPanels[first]->getComponent<MissionContentControl>()->delegateTarget.get(),
               &farm->warehouse->object());
     testing::Steering steer(w, *farmer, *stick);
-    Warehouse& yard = *farm->warehouse;
-    ProductOutArea& area = *farm->productOut;
-    MoneyZone& pile = *area.moneyZone;
-    Collected& stack = *farmer->collected;
+    auto [yard, area, pile, stack] = stations();
     const int capacity = stack.capacity;
     ASSERT_GT(capacity, 0);
 
@@ -320,16 +262,9 @@ TEST_F(CrabFarm, TheShopsGearShowsOnTheFarmerAndTheCalendarGivesTheBuggy) {
 
 TEST_F(CrabFarm, TheHiredCrabHelperCatchesCrabsOnTheBeach) {
     // A save whose helper's hut stands.
-    w.prefs().setInt("crabzone1", 2);
-    w.prefs().setInt("crabzone2", 2);
-    w.prefs().setInt("currentMoney", 5000);
-    openFarm();
-    UpgradeRoom& room = *farm->upgradeRoom;
+    openFarmWithHut();
     ASSERT_TRUE(w.find("/CrabFarm/Buildings/Hut").activeFlag()) << "the hut's zone is paid";
-    buyAt(room, "/Canvas/CrabUpgradeMenu", "/Canvas/CrabUpgradeMenu/Helper/Locked/Hire");
-    EXPECT_EQ(room.CheckUpgradeLv(room.GetKey(FarmUpgradeType::UnlockHelper)), 1);
-    Helper& helper = *farm->helper;
-    ASSERT_TRUE(helper.object().isActiveInTree());
+    hireHelper();
     // The farmer stands by the stations while the helper works the beach.
     const int harvests = RunStatistics::of(w.world()).harvests();
     ASSERT_TRUE(w.runUntil([&] { return RunStatistics::of(w.world()).harvests() >= harvests + 3; }, 90))

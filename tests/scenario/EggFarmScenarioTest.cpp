@@ -19,6 +19,7 @@
 #include "selling/MoneyZone.h"
 #include "selling/ProductOutArea.h"
 #include "selling/Warehouse.h"
+#include "support/FarmScenario.h"
 #include "support/Playing.h"
 
 #include <gtest/gtest.h>
@@ -33,41 +34,9 @@ namespace {
 using engine::vec2;
 using engine::vec3;
 
-class EggFarm : public ::testing::Test {
+class EggFarm : public testing::FarmScenario {
 protected:
-    void openFarm() {
-        w.prefs().setInt("keyunlockedfarm", 4);
-        w.prefs().setInt("keycurrentfarm", 4);
-        w.open("GameScene");
-        w.world().screen() = {540, 960};
-        w.frames(2);
-        farm = &w.get<FarmManager>("/EggFarm");
-        farmer = farm->player.get();
-        stick = &w.get<engine::Joystick>("/Joystick");
-        ASSERT_TRUE(farmer->isActive);
-    }
-
-    Production* nearestEgg() {
-        Production* best = nullptr;
-        float bestDistance = 1e9f;
-        for (auto& egg : farm->allFields) {
-            if (!egg || !egg->isBorn || !egg->object().isActiveInTree()) continue;
-            vec3 d = egg->transform().position() - farmer->transform().position();
-            d.y = 0;
-            if (glm::length(d) < bestDistance) bestDistance = glm::length(d), best = egg.get();
-        }
-        return best;
-    }
-
-    // Where the mission panel of this name stands in the list, as a scene of its own tells.
-    int missionPosition(const std::string& name) {
-        testing::HeadlessWorld probe;
-        probe.open("GameScene");
-        const auto& panels = probe.get<MissionControl>("/Canvas/Missions").MissionPanels;
-        for (std::size_t i = 0; i < panels.size(); ++i)
-            if (panels[i] && panels[i]->name == name) return static_cast<int>(i);
-        return -1;
-    }
+    EggFarm() : FarmScenario(4, "Egg") {}
 
     // Whether the point lies within the box's extent on the ground.
     static bool inside(const engine::BoxVolume& box, vec3 p, float slack = 0.0f) {
@@ -75,24 +44,16 @@ protected:
         const vec3 size = box.size;
         return std::abs(local.x) <= size.x * 0.5f + slack && std::abs(local.z) <= size.z * 0.5f + slack;
     }
-
-    testing::HeadlessWorld w;
-    FarmManager* farm = nullptr;
-    Player* farmer = nullptr;
-    engine::Joystick* stick = nullptr;
 };
 
 TEST_F(EggFarm, PickEggsLoadUnloadAndACustomerPays) {
     // The missions have come as far as the egg farm's first, which counts eggs picked.
-    const int first = missionPosition("Mission100");
+    const int first = testing::missionPosition("Mission100");
     ASSERT_GT(first, 0);
     w.prefs().setInt("missionkey", first);
     openFarm();
     testing::Steering steer(w, *farmer, *stick);
-    Warehouse& yard = *farm->warehouse;
-    ProductOutArea& stove = *farm->productOut;
-    MoneyZone& pile = *stove.moneyZone;
-    Collected& stack = *farmer->collected;
+    auto [yard, stove, pile, stack] = stations();
     const int capacity = stack.capacity;
     ASSERT_GT(capacity, 0);
 
@@ -100,8 +61,8 @@ TEST_F(EggFarm, PickEggsLoadUnloadAndACustomerPays) {
     const int wanted = std::max(capacity, 10);
     for (int tries = 0; tries < 40 && yard.currentProductCount < wanted; ++tries) {
         // Picked eggs are laid again after a few seconds.
-        ASSERT_TRUE(w.runUntil([&] { return nearestEgg() != nullptr; }, 10)) << "no egg is laid again";
-        Production* egg = nearestEgg();
+        ASSERT_TRUE(w.runUntil([&] { return nearestRipe() != nullptr; }, 10)) << "no egg is laid again";
+        Production* egg = nearestRipe();
         const int counted = RunStatistics::of(w.world()).harvests();
         ASSERT_TRUE(steer.walkTo(egg->transform().position(), 8)) << "the farmer could not walk to an egg";
         w.frames(2);
@@ -214,7 +175,7 @@ TEST_F(EggFarm, TheCollectorsVacuumRunsInTheYardAndPicksEggs) {
     ASSERT_TRUE(steer.walkTo(yardMiddle, 10));
     EXPECT_TRUE(farmer->carCollider->enabled()) << "the vacuum runs in the yard";
     for (int tries = 0; tries < 6; ++tries)
-        if (Production* egg = nearestEgg()) steer.walkTo(egg->transform().position(), 6);
+        if (Production* egg = nearestRipe()) steer.walkTo(egg->transform().position(), 6);
     EXPECT_GT(RunStatistics::of(w.world()).harvests(), before) << "the collector picked eggs";
     ASSERT_TRUE(steer.walkTo(testing::centreOf(*farm->warehouse), 10));
     EXPECT_FALSE(farmer->carCollider->enabled()) << "and stops on the road";

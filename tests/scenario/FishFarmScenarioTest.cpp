@@ -21,6 +21,7 @@
 #include "selling/MoneyZone.h"
 #include "selling/ProductOutArea.h"
 #include "selling/Warehouse.h"
+#include "support/FarmScenario.h"
 #include "support/Playing.h"
 #include "support/Tapping.h"
 #include "workers/Helper.h"
@@ -33,52 +34,17 @@ namespace {
 using engine::vec2;
 using engine::vec3;
 
-class FishFarm : public ::testing::Test {
+class FishFarm : public testing::FarmScenario {
 protected:
-    // The fishing farm opened from a save that has reached it (and whatever the test saved).
-    void openFarm() {
-        w.prefs().setInt("keyunlockedfarm", 1);
-        w.prefs().setInt("keycurrentfarm", 1);
-        w.open("GameScene");
-        w.world().screen() = {540, 960};
-        w.frames(2);
-        farm = &w.get<FarmManager>("/FishFarm");
-        farmer = farm->player.get();
-        stick = &w.get<engine::Joystick>("/Joystick");
-        ASSERT_TRUE(farmer->isActive);
+    FishFarm() : FarmScenario(1, "Fish") {}
+
+    void openFarm() override {
+        FarmScenario::openFarm();
+        ASSERT_FALSE(HasFatalFailure());
         ASSERT_FALSE(farmer->isInWater);
     }
 
-    // The ripe fish nearest the farmer, or none.
-    Production* nearestFish() {
-        Production* best = nullptr;
-        float bestDistance = 1e9f;
-        for (auto& spot : farm->allFields) {
-            if (!spot || !spot->isBorn || !spot->object().isActiveInTree()) continue;
-            vec3 d = spot->transform().position() - farmer->transform().position();
-            d.y = 0;
-            if (glm::length(d) < bestDistance) bestDistance = glm::length(d), best = spot.get();
-        }
-        return best;
-    }
-
     bool jumpSettled() { return !farmer->isZooming; }
-
-    // Walks onto a station's ring, waits for its menu, taps the button, closes the menu by a
-    // tap beside it and steps off the ring, waiting out the camera's visit.
-    void buyAt(engine::Component& station, const std::string& menu, const std::string& button) {
-        testing::Steering steer(w, *farmer, *stick);
-        ASSERT_TRUE(steer.walkTo(testing::centreOf(station)));
-        engine::SceneObject& panel = w.find(menu);
-        ASSERT_TRUE(w.runUntil([&] { return panel.activeFlag(); }, 2)) << menu << " opens after the dwell";
-        finger.tap(button);
-        finger.tap(vec2{540, 40});
-        EXPECT_FALSE(panel.activeFlag());
-        auto& rig = w.get<MultipleTargetsCamera>("/Main Camera");
-        ASSERT_TRUE(w.runUntil([&] { return !rig.isCamZooming && !farmer->isZooming; }, 10));
-        ASSERT_TRUE(steer.walkTo(testing::centreOf(station) + vec3(0, 0, 2.5f)));
-        ASSERT_TRUE(w.runUntil([&] { return !rig.isCamZooming && !farmer->isZooming; }, 10));
-    }
 
     // Walks to the shore below the middle of the lake and up into it.
     void jumpIn() {
@@ -88,12 +54,6 @@ protected:
             vec2(0, 1), [&](vec3) { return farmer->isInWater; }, 6));
         ASSERT_TRUE(w.runUntil([&] { return jumpSettled(); }, 10));
     }
-
-    testing::HeadlessWorld w;
-    FarmManager* farm = nullptr;
-    Player* farmer = nullptr;
-    engine::Joystick* stick = nullptr;
-    testing::Finger finger{w};
 };
 
 TEST_F(FishFarm, JumpInCatchJumpOutAndACustomerPays) {
@@ -101,10 +61,7 @@ TEST_F(FishFarm, JumpInCatchJumpOutAndACustomerPays) {
     w.prefs().setInt("missionkey", 27);
     openFarm();
     testing::Steering steer(w, *farmer, *stick);
-    Warehouse& yard = *farm->warehouse;
-    ProductOutArea& counter = *farm->productOut;
-    MoneyZone& pile = *counter.moneyZone;
-    Collected& stack = *farmer->collected;
+    auto [yard, counter, pile, stack] = stations();
     const int capacity = stack.capacity;
     ASSERT_GT(capacity, 0);
 
@@ -118,7 +75,7 @@ TEST_F(FishFarm, JumpInCatchJumpOutAndACustomerPays) {
     // Swim onto fish until the warehouse holds a stackful.
     const int harvestsBefore = RunStatistics::of(w.world()).harvests();
     for (int tries = 0; tries < 20 && yard.currentProductCount < capacity; ++tries) {
-        Production* fish = nearestFish();
+        Production* fish = nearestRipe();
         ASSERT_NE(fish, nullptr) << "no fish left to catch";
         const int counted = RunStatistics::of(w.world()).harvests();
         ASSERT_TRUE(steer.walkTo(fish->transform().position(), 8)) << "the farmer could not swim to a fish";
@@ -199,7 +156,7 @@ TEST_F(FishFarm, TheRowingBoatFetchesTheFarmerCarriesItAndStaysWhereItWasLeft) {
     EXPECT_GT(farmer->transform().position().y, -0.5f) << "on the boat, not swimming";
 
     testing::Steering steer(w, *farmer, *stick);
-    Production* fish = nearestFish();
+    Production* fish = nearestRipe();
     ASSERT_NE(fish, nullptr);
     const int harvests = RunStatistics::of(w.world()).harvests();
     ASSERT_TRUE(steer.walkTo(fish->transform().position(), 8));
@@ -221,16 +178,10 @@ TEST_F(FishFarm, TheRowingBoatFetchesTheFarmerCarriesItAndStaysWhereItWasLeft) {
 
 TEST_F(FishFarm, TheHiredHarvestHelperDivesInAndCatchesFish) {
     // A save whose helper's hut stands.
-    w.prefs().setInt("fishzone1", 2);
-    w.prefs().setInt("fishzone2", 2);
-    w.prefs().setInt("currentMoney", 5000);
-    openFarm();
-    UpgradeRoom& room = *farm->upgradeRoom;
+    openFarmWithHut();
     ASSERT_TRUE(w.find("/FishFarm/Buildings/Hut").activeFlag()) << "the hut's zone is paid";
-    buyAt(room, "/Canvas/FishUpgradeMenu", "/Canvas/FishUpgradeMenu/Helper/Locked/Hire");
-    EXPECT_EQ(room.CheckUpgradeLv(room.GetKey(FarmUpgradeType::UnlockHelper)), 1);
+    hireHelper();
     Helper& helper = *farm->helper;
-    ASSERT_TRUE(helper.object().isActiveInTree());
 
     // Its dive into the lake, then fish caught while the farmer stands on the sand.
     ASSERT_TRUE(w.runUntil([&] { return helper.transform().position().y < -0.8f; }, 10))

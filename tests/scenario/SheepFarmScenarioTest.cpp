@@ -28,6 +28,7 @@
 #include "selling/MoneyZone.h"
 #include "selling/ProductOutArea.h"
 #include "selling/Warehouse.h"
+#include "support/FarmScenario.h"
 #include "support/Playing.h"
 #include "support/Tapping.h"
 #include "workers/Helper.h"
@@ -43,85 +44,28 @@ namespace {
 using engine::vec2;
 using engine::vec3;
 
-constexpr int kSheepFarm = 2;
-
-class SheepFarm : public ::testing::Test {
+class SheepFarm : public testing::FarmScenario {
 protected:
-    void openFarm() {
-        w.prefs().setInt("keyunlockedfarm", kSheepFarm);
-        w.prefs().setInt("keycurrentfarm", kSheepFarm);
-        w.open("GameScene");
-        w.world().screen() = {540, 960};
-        w.frames(2);
-        farm = &w.get<FarmManager>("/SheepFarm");
-        farmer = farm->player.get();
-        stick = &w.get<engine::Joystick>("/Joystick");
-        ASSERT_TRUE(farmer->isActive);
-    }
-
-    Production* nearestWoolly() {
-        Production* best = nullptr;
-        float bestDistance = 1e9f;
-        for (auto& sheep : farm->allFields) {
-            if (!sheep || !sheep->isBorn || !sheep->object().isActiveInTree()) continue;
-            vec3 d = sheep->transform().position() - farmer->transform().position();
-            d.y = 0;
-            if (glm::length(d) < bestDistance) bestDistance = glm::length(d), best = sheep.get();
-        }
-        return best;
-    }
+    SheepFarm() : FarmScenario(2, "Sheep") {}
 
     // Steers at the sheep where it stands each frame, until it is shorn.
     bool chase(Production& sheep, double limitSeconds) {
-        const bool shorn = w.runUntil([&] { return !sheep.isBorn; }, limitSeconds,
-                                      [&] {
-                                          vec3 d =
-                                              sheep.transform().position() - farmer->transform().position();
-                                          d.y = 0;
-                                          stick->setDeflection(Autoplay::stickFor(d, farmer->cameraAngle));
-                                      });
-        stick->setDeflection({0, 0});
-        return shorn;
+        return FarmScenario::chase([&] { return &sheep; }, [&] { return !sheep.isBorn; }, limitSeconds);
     }
-
-    // Walks onto a station's ring, waits for its menu, taps the button, closes the menu by a
-    // tap beside it and steps off the ring, waiting out the camera's visit.
-    void buyAt(engine::Component& station, const std::string& menu, const std::string& button) {
-        testing::Steering steer(w, *farmer, *stick);
-        ASSERT_TRUE(steer.walkTo(testing::centreOf(station)));
-        engine::SceneObject& panel = w.find(menu);
-        ASSERT_TRUE(w.runUntil([&] { return panel.activeFlag(); }, 2)) << menu << " opens after the dwell";
-        finger.tap(button);
-        finger.tap(vec2{540, 40});
-        EXPECT_FALSE(panel.activeFlag());
-        auto& rig = w.get<MultipleTargetsCamera>("/Main Camera");
-        ASSERT_TRUE(w.runUntil([&] { return !rig.isCamZooming && !farmer->isZooming; }, 10));
-        ASSERT_TRUE(steer.walkTo(testing::centreOf(station) + vec3(0, 0, 2.5f)));
-        ASSERT_TRUE(w.runUntil([&] { return !rig.isCamZooming && !farmer->isZooming; }, 10));
-    }
-
-    testing::HeadlessWorld w;
-    testing::Finger finger{w};
-    FarmManager* farm = nullptr;
-    Player* farmer = nullptr;
-    engine::Joystick* stick = nullptr;
 };
 
 TEST_F(SheepFarm, ChaseAndShearSheepThenTheWoolMachineServesAPayingCustomer) {
     w.prefs().setInt("missionkey", 51);
     openFarm();
     testing::Steering steer(w, *farmer, *stick);
-    Warehouse& yard = *farm->warehouse;
-    ProductOutArea& machine = *farm->productOut;
-    MoneyZone& pile = *machine.moneyZone;
-    Collected& stack = *farmer->collected;
+    auto [yard, machine, pile, stack] = stations();
     const int capacity = stack.capacity;
     ASSERT_GT(capacity, 0);
 
     // Shear sheep until the warehouse holds a stackful; each one bolts from the farmer.
     int bolted = 0;
     for (int tries = 0; tries < 30 && yard.currentProductCount < capacity; ++tries) {
-        Production* sheep = nearestWoolly();
+        Production* sheep = nearestRipe();
         if (!sheep) {
             w.seconds(1);
             continue;
@@ -176,21 +120,15 @@ TEST_F(SheepFarm, ChaseAndShearSheepThenTheWoolMachineServesAPayingCustomer) {
 
 TEST_F(SheepFarm, TheHiredShepherdShearsSheepAndTheShearsAreBoughtAtTheShop) {
     // A save whose shepherd's hut stands.
-    w.prefs().setInt("sheepzone1", 2);
-    w.prefs().setInt("sheepzone2", 2);
-    w.prefs().setInt("currentMoney", 5000);
-    openFarm();
+    openFarmWithHut();
     auto& money = w.get<MoneyManager>("/GameManager");
     buyAt(*farm->shopRoom, "/Canvas/SheepEquipmentMenu", "/Canvas/SheepEquipmentMenu/First/Buy");
     EXPECT_EQ(farmer->equipmentLv, 1) << "the farmer holds the shears";
     EXPECT_TRUE(w.find("/SheepFarm/Farmer/Equipments/Shears").activeFlag());
     EXPECT_FLOAT_EQ(money.currentMoney, 5000.0f - farm->shopRoom->FirstEquipmentPrice);
 
-    UpgradeRoom& room = *farm->upgradeRoom;
-    buyAt(room, "/Canvas/SheepUpgradeMenu", "/Canvas/SheepUpgradeMenu/Helper/Locked/Hire");
-    EXPECT_EQ(room.CheckUpgradeLv(room.GetKey(FarmUpgradeType::UnlockHelper)), 1);
+    hireHelper();
     Helper& shepherd = *farm->helper;
-    ASSERT_TRUE(shepherd.object().isActiveInTree());
     const int harvests = RunStatistics::of(w.world()).harvests();
     ASSERT_TRUE(w.runUntil([&] { return RunStatistics::of(w.world()).harvests() >= harvests + 3; }, 90))
         << "the shepherd shears sheep while the farmer stands by";
@@ -218,7 +156,7 @@ TEST_F(SheepFarm, TheFleeceVacuumRunsInThePastureAndStopsOnTheRoad) {
     const int harvests = RunStatistics::of(w.world()).harvests();
     ASSERT_TRUE(w.runUntil([&] { return RunStatistics::of(w.world()).harvests() > harvests; }, 30,
                            [&] {
-                               if (Production* sheep = nearestWoolly()) {
+                               if (Production* sheep = nearestRipe()) {
                                    vec3 d = sheep->transform().position() - farmer->transform().position();
                                    d.y = 0;
                                    stick->setDeflection(Autoplay::stickFor(d, farmer->cameraAngle));

@@ -27,6 +27,7 @@
 #include "selling/MoneyZone.h"
 #include "selling/ProductOutArea.h"
 #include "selling/Warehouse.h"
+#include "support/FarmScenario.h"
 #include "support/Playing.h"
 #include "support/Tapping.h"
 #include "tools/Autoplay.h"
@@ -50,44 +51,14 @@ constexpr int kMissions = 24;
 
 // Where the farm's first mission stands in the game's list, read from the shipped scene.
 int firstMissionPosition() {
-    testing::HeadlessWorld probe;
-    probe.open("GameScene");
-    const auto& panels = probe.get<MissionControl>("/Canvas/Missions").MissionPanels;
-    for (std::size_t i = 0; i < panels.size(); ++i)
-        if (panels[i] && panels[i]->name == "Mission" + std::to_string(kFirstMission))
-            return static_cast<int>(i);
-    ADD_FAILURE() << "no Mission" << kFirstMission << " in the mission list";
-    return 0;
+    const int at = testing::missionPosition("Mission" + std::to_string(kFirstMission));
+    if (at < 0) ADD_FAILURE() << "no Mission" << kFirstMission << " in the mission list";
+    return std::max(at, 0);
 }
 
-class TomatoFarm : public ::testing::Test {
+class TomatoFarm : public testing::FarmScenario {
 protected:
-    // The tomato farm opened from a save that has reached it (and whatever the test saved).
-    void openFarm() {
-        w.prefs().setInt("keyunlockedfarm", 5);
-        w.prefs().setInt("keycurrentfarm", 5);
-        w.open("GameScene");
-        w.world().screen() = {540, 960};
-        w.frames(2);
-        farm = &w.get<FarmManager>("/TomatoFarm");
-        farmer = farm->player.get();
-        stick = &w.get<engine::Joystick>("/Joystick");
-        ASSERT_NE(farmer, nullptr);
-        ASSERT_TRUE(farmer->isActive);
-    }
-
-    // The ripe plant nearest the farmer, or none.
-    Production* nearestRipe() {
-        Production* best = nullptr;
-        float bestDistance = 1e9f;
-        for (auto& plant : farm->allFields) {
-            if (!plant || !plant->isBorn || !plant->object().isActiveInTree()) continue;
-            vec3 d = plant->transform().position() - farmer->transform().position();
-            d.y = 0;
-            if (glm::length(d) < bestDistance) bestDistance = glm::length(d), best = plant.get();
-        }
-        return best;
-    }
+    TomatoFarm() : FarmScenario(5, "Tomato") {}
 
     static int shownTomatoes(const Production& plant) {
         int shown = 0;
@@ -95,12 +66,6 @@ protected:
             if (tomato && tomato->activeFlag()) ++shown;
         return shown;
     }
-
-    testing::HeadlessWorld w;
-    FarmManager* farm = nullptr;
-    Player* farmer = nullptr;
-    engine::Joystick* stick = nullptr;
-    testing::Finger finger{w};
 };
 
 TEST_F(TomatoFarm, PickLoadSellAtTheJuiceMachineAndCollectThePay) {
@@ -108,10 +73,7 @@ TEST_F(TomatoFarm, PickLoadSellAtTheJuiceMachineAndCollectThePay) {
     w.prefs().setInt("missionkey", first);
     openFarm();
     testing::Steering steer(w, *farmer, *stick);
-    Warehouse& yard = *farm->warehouse;
-    ProductOutArea& machine = *farm->productOut;
-    MoneyZone& pile = *machine.moneyZone;
-    Collected& stack = *farmer->collected;
+    auto [yard, machine, pile, stack] = stations();
     const int capacity = stack.capacity;
     ASSERT_GT(capacity, 0);
 
