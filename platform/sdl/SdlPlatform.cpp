@@ -8,6 +8,7 @@
 #include "platform/sdl/Screenshot.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlHaptics.h"
+#include "platform/sdl/StartClock.h"
 #include "platform/sdl/UiRenderer.h"
 
 #include "engine/Camera.h"
@@ -377,6 +378,10 @@ void SdlPlatform::draw(World& world) {
         shot = Screenshot::capture(w, h);
     }
     if (rendered) SDL_GL_SwapWindow(window_);
+    if (rendered && !firstFrameLogged_) {
+        firstFrameLogged_ = true;
+        logFirstFrame();
+    }
     // What can wait until the frame is on screen: the picture's file, the devices, the sounds
     // played this frame (and the next piece of those still being made).
     if (shot && shot->save(settings_.screenshotFile, screenshotError_)) screenshotTaken_ = true;
@@ -389,6 +394,23 @@ void SdlPlatform::draw(World& world) {
     sample_.drawMs = (nowSeconds() - start) * 1000.0;
     sample_.drawCalls = calls;
     sample_.instances = sceneList_.instanceCount() + uiList_.quads().size();
+}
+
+// The time a player waits for something on screen after starting the game; bench/first-frame.sh
+// reads this line.
+void SdlPlatform::logFirstFrame() {
+    // The swap hands the frame over; finishing it is what puts it on screen.
+    glFinish();
+    const double sinceMain = StartClock::msSinceMain();
+    const auto sinceStart = StartClock::msSinceProcessStart();
+    const auto ms = [](double v) { return std::to_string(static_cast<long>(v + 0.5)); };
+    if (sinceStart)
+        world_.log().info("window: first frame on screen " + ms(*sinceStart) +
+                          " ms after the process started (its start time in /proc/self/stat, in whole clock "
+                          "ticks), " +
+                          ms(sinceMain) + " ms after main began");
+    else
+        world_.log().info("window: first frame on screen " + ms(sinceMain) + " ms after main began");
 }
 
 int SdlPlatform::run(World& world, std::optional<double> seconds, const std::function<bool()>& stop) {
