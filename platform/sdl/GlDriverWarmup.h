@@ -1,7 +1,8 @@
 // Loading the system's OpenGL driver ahead of the window: a worker opens an EGL display of its
-// own, which loads the driver (for Mesa's software renderer that is LLVM, tens of milliseconds
-// of loading and linking), while the main thread connects to the display. The window's own
-// EGL or GLX then finds the driver's libraries in memory. Nothing is drawn through it.
+// own on Mesa's surfaceless platform, which loads the driver (for Mesa's software renderer that
+// is LLVM, tens of milliseconds of loading and linking) without touching the X server, while the
+// main thread connects to it. The window's own EGL or GLX then finds the driver's libraries in
+// memory. Nothing is drawn through it; without EGL or that platform it does nothing.
 #pragma once
 
 #include <thread>

@@ -203,6 +203,10 @@ bool SdlPlatform::start(std::string& error) {
 
     scene_ = std::make_unique<SceneRenderer>();
     if (!scene_->init(shaders, error)) return false;
+#ifdef __EMSCRIPTEN__
+    // The page's own loop does not end a run over a shader, so there every shader is compiled now.
+    if (!scene_->prepareMeshes(error)) return false;
+#endif
 #ifndef __EMSCRIPTEN__
     enoughGlyphs = true;
     glyphs.join();
@@ -429,6 +433,7 @@ void SdlPlatform::draw(World& world) {
     const bool rendered = !screenshotDue_ || elapsed_ + 2.0 * kFrameSeconds >= settings_.screenshotAfter;
     if (camera) {
         sceneList_.gather(world, view, plays_, catalogue_);
+        if (rendered && sceneList_.instanceCount() > 0) prepareMeshes();
         if (rendered) calls += scene_->draw(sceneList_, view, camera->background);
     } else {
         sceneList_.clear();
@@ -455,6 +460,7 @@ void SdlPlatform::draw(World& world) {
     // What can wait until the frame is on screen: the picture's file, the devices, the sounds
     // played this frame (and the next piece of those still being made).
     if (shot && shot->save(settings_.screenshotFile, screenshotError_)) screenshotTaken_ = true;
+    prepareMeshes();
     openDevices();
     audio_->update(world);
     // Glyphs no text has needed yet are drawn a couple a frame, once this frame is on screen, so
@@ -464,6 +470,14 @@ void SdlPlatform::draw(World& world) {
     sample_.drawMs = (nowSeconds() - start) * 1000.0;
     sample_.drawCalls = calls;
     sample_.instances = sceneList_.instanceCount() + uiList_.quads().size();
+}
+
+// The meshes' shader is the largest to compile, and the loading screen draws no mesh: it is
+// compiled once the first frame is on screen, or as soon as a frame has meshes. A shader that
+// does not compile ends the run as it would have at the start.
+void SdlPlatform::prepareMeshes() {
+    if (scene_->meshesReady() || !meshError_.empty()) return;
+    scene_->prepareMeshes(meshError_);
 }
 
 // The time a player waits for something on screen after starting the game; bench/first-frame.sh
@@ -507,8 +521,8 @@ int SdlPlatform::run(World& world, std::optional<double> seconds, const std::fun
             stats_.add(world.activeScene().name(), sample_);
         }
         if (stop && stop()) break;
-        if (!screenshotError_.empty()) {
-            failure_ = screenshotError_;
+        if (!screenshotError_.empty() || !meshError_.empty()) {
+            failure_ = !meshError_.empty() ? meshError_ : screenshotError_;
             return 1;
         }
         if (screenshotTaken_) break;

@@ -78,6 +78,7 @@ private:
     bool createWindow(int samples);
     void destroyWindow();
     void openDevices();
+    void prepareMeshes();
     void logFirstFrame();
     void handle(World& world, const SDL_Event& event);
     // The window's pixels now; the viewport, the interface's fit and the screenshot follow it.
@@ -108,6 +109,7 @@ private:
     bool screenshotTaken_ = false;
     bool firstFrameLogged_ = false;
     std::string screenshotError_;
+    std::string meshError_; // the meshes' shader did not compile
     std::string failure_;
     double elapsed_ = 0.0;
     double busySeconds_ = 0.0; // how long a frame takes with its swap, smoothed
