@@ -1,6 +1,7 @@
 // Farmstead: the game's one executable, the only part that links the window platform.
 #include "app/GameApp.h"
 #include "platform/sdl/SdlPlatform.h"
+#include "platform/sdl/StartClock.h"
 
 #include <cstdlib>
 #include <iostream>
@@ -57,6 +58,7 @@ std::unique_ptr<farmstead::GameWindow> openWindow(engine::World& world, const fa
 } // namespace
 
 int main(int argc, char** argv) {
+    platform::StartClock::markMain();
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
     auto options = farmstead::parseCommandLine(args, error);

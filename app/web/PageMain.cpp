@@ -3,6 +3,7 @@
 // line (page.js), so `?autoplay&seed=1&seconds=30` plays as `--autoplay --seed=1 --seconds=30`.
 #include "app/GameSession.h"
 #include "platform/sdl/SdlPlatform.h"
+#include "platform/sdl/StartClock.h"
 #include "platform/web/BrowserPage.h"
 #include "platform/web/StoreSync.h"
 
@@ -141,6 +142,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void farmstead_page_shown(int shown) {
 }
 
 int main(int argc, char** argv) {
+    platform::StartClock::markMain();
     std::vector<std::string> args(argv + 1, argv + argc);
     if (!given(args, "--data-dir")) args.push_back(std::string("--data-dir=") + kDataDir);
     if (!given(args, "--content")) args.push_back(std::string("--content=") + kContentDir);

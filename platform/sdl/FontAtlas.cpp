@@ -194,6 +194,15 @@ bool FontAtlas::bakeAhead(int count) const {
     return toBake_ > 0;
 }
 
+void FontAtlas::bakeText(std::string_view text) const {
+    for (std::size_t i = 0; i < text.size();)
+        if (Glyph* g = glyph(nextCodePoint(text, i))) bake(*g);
+}
+
+void FontAtlas::bakeUpTo(char32_t last, const std::atomic<bool>& stop) const {
+    for (auto it = glyphs_.begin(); it != glyphs_.end() && it->first <= last && !stop; ++it) bake(it->second);
+}
+
 FontAtlas::Glyph* FontAtlas::glyph(char32_t c) const {
     if (auto it = glyphs_.find(c); it != glyphs_.end()) return &it->second;
     if (auto it = glyphs_.find(U'?'); it != glyphs_.end()) return &it->second;

@@ -6,6 +6,7 @@
 
 #include "engine/Math.h"
 
+#include <atomic>
 #include <cstddef>
 #include <map>
 #include <memory>
@@ -40,6 +41,11 @@ public:
     std::pair<int, int> takeChangedRows() const;
     // Draws up to `count` glyphs no text has used yet; false once every glyph is drawn.
     bool bakeAhead(int count) const;
+    // Draws the glyphs of `text` not drawn yet.
+    void bakeText(std::string_view text) const;
+    // Draws the glyphs not drawn yet whose code points are at most `last`, in order, until
+    // `stop` is set.
+    void bakeUpTo(char32_t last, const std::atomic<bool>& stop) const;
     std::size_t glyphsToBake() const { return toBake_; }
     // The distance, in ems, from the edge to where the field reaches 0 or 255.
     float fieldRange() const { return fieldRange_; }

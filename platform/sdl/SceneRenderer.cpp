@@ -35,16 +35,22 @@ SceneRenderer::~SceneRenderer() {
 }
 
 bool SceneRenderer::init(const std::filesystem::path& shaderFolder, std::string& error) {
-    if (!meshProgram_.load(shaderFolder, "mesh", error)) return false;
+    shaderFolder_ = shaderFolder;
     if (!backgroundProgram_.load(shaderFolder, "background", error)) return false;
+    backgroundColor_ = backgroundProgram_.uniform("u_color");
+    glGenVertexArrays(1, &emptyVao_);
+    return true;
+}
+
+bool SceneRenderer::prepareMeshes(std::string& error) {
+    if (meshesReady_) return true;
+    if (!meshProgram_.load(shaderFolder_, "mesh", error)) return false;
     worldToClip_ = meshProgram_.uniform("u_worldToClip");
     toLight_ = meshProgram_.uniform("u_toLight");
     toCamera_ = meshProgram_.uniform("u_toCamera");
     screen_ = meshProgram_.uniform("u_screen");
-    backgroundColor_ = backgroundProgram_.uniform("u_color");
 
     glGenBuffers(1, &instanceBuffer_);
-    glGenVertexArrays(1, &emptyVao_);
     for (std::size_t i = 0; i < kPrimitiveCount; ++i) {
         const PrimitiveMesh data = PrimitiveMesh::build(static_cast<Primitive>(i));
         Mesh& m = meshes_[i];
@@ -63,6 +69,7 @@ bool SceneRenderer::init(const std::filesystem::path& shaderFolder, std::string&
         }
     }
     glBindVertexArray(0);
+    meshesReady_ = true;
     return true;
 }
 
@@ -102,7 +109,7 @@ int SceneRenderer::draw(const SceneDrawList& list, const CameraView& view, Color
     upload_.insert(upload_.end(), list.shadows.begin(), list.shadows.end());
     for (const auto& v : list.transparent) upload_.insert(upload_.end(), v.begin(), v.end());
     upload_.insert(upload_.end(), list.particles.begin(), list.particles.end());
-    if (upload_.empty()) return calls;
+    if (upload_.empty() || !meshesReady_) return calls;
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(upload_.size() * sizeof(MeshInstance)),
                  upload_.data(), GL_STREAM_DRAW);

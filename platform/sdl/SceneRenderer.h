@@ -22,9 +22,14 @@ public:
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
-    // Needs a current GL context. False with `error` set when a shader cannot be used.
+    // Needs a current GL context. False with `error` set when a shader cannot be used. Only the
+    // ground's shader is compiled here; the meshes' follows in prepareMeshes().
     bool init(const std::filesystem::path& shaderFolder, std::string& error);
-    // Returns the number of draw calls made.
+    // Compiles the meshes' shader and builds their buffers, once; a loading screen without
+    // meshes is drawn without them. False with `error` set when the shader cannot be used.
+    bool prepareMeshes(std::string& error);
+    bool meshesReady() const { return meshesReady_; }
+    // Returns the number of draw calls made. Meshes are left out until prepareMeshes() succeeded.
     int draw(const SceneDrawList& list, const CameraView& view, Color background);
 
 private:
@@ -39,6 +44,8 @@ private:
     unsigned instanceBuffer_ = 0;
     unsigned emptyVao_ = 0;
     std::vector<MeshInstance> upload_;
+    std::filesystem::path shaderFolder_;
+    bool meshesReady_ = false;
     int worldToClip_ = -1, toLight_ = -1, toCamera_ = -1, screen_ = -1, backgroundColor_ = -1;
 };
 

@@ -4,10 +4,12 @@
 
 #include "platform/sdl/CanvasFit.h"
 #include "platform/sdl/FontAtlas.h"
+#include "platform/sdl/GlDriverWarmup.h"
 #include "platform/sdl/SceneRenderer.h"
 #include "platform/sdl/Screenshot.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlHaptics.h"
+#include "platform/sdl/StartClock.h"
 #include "platform/sdl/UiRenderer.h"
 
 #include "engine/Camera.h"
@@ -23,6 +25,13 @@
 #include <iostream>
 #include <optional>
 #include <sstream>
+#include <string_view>
+
+#ifndef __EMSCRIPTEN__
+#include <atomic>
+#include <latch>
+#include <thread>
+#endif
 
 namespace platform {
 
@@ -67,8 +76,29 @@ std::unique_ptr<SdlPlatform> SdlPlatform::open(World& world, const SdlSettings& 
 }
 
 bool SdlPlatform::start(std::string& error) {
-    const std::string& fontFile = settings_.fontFile;
     const std::filesystem::path& shaders = settings_.shaderFolder;
+
+#ifndef __EMSCRIPTEN__
+    // While the display and the window open, a worker reads the font and draws glyphs into the
+    // atlas, the game's name first (the loading screen shows it), then plain text's, until the
+    // atlas is first sent to the graphics card: its one job. Whatever it did not reach is drawn
+    // when first used, as ever. (The browser has one thread: there the font is read in turn.)
+    std::string fontError;
+    std::latch fontRead(1);
+    std::atomic<bool> enoughGlyphs = false;
+    std::jthread glyphs([this, &fontError, &fontRead, &enoughGlyphs, title = catalogue_.windowTitle()] {
+        font_ = FontAtlas::load(settings_.fontFile, fontError);
+        fontRead.count_down();
+        if (!font_) return;
+        font_->bakeText(title);
+        font_->bakeUpTo(U'~', enoughGlyphs);
+    });
+    // Leaving early (no display, no window) stops the worker before it is joined.
+    struct StopBaking {
+        std::atomic<bool>& stop;
+        ~StopBaking() { stop = true; }
+    } stopBaking{enoughGlyphs};
+#endif
 
     // SDL would try every kind of display and each failure prints lines of its own (Wayland's
     // about XDG_RUNTIME_DIR): without a display named, the game's own message is enough. A
@@ -85,6 +115,16 @@ bool SdlPlatform::start(std::string& error) {
         return false;
     }
     if (!named && !hasWayland) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    // On X11 SDL reaches OpenGL through GLX unless told otherwise, as the display opens. Through
+    // EGL, which Mesa and today's drivers offer on X11 too, the same OpenGL 3.3 core window opens
+    // in about three quarters of the time (a software renderer's: 57 ms instead of 75), and the
+    // loading screen waits for it. Where EGL gives no such window, GLX still does; a player's
+    // own SDL_VIDEO_X11_FORCE_EGL decides over both.
+    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+    // The driver loads while SDL connects to the display, until the window has its context.
+    std::optional<GlDriverWarmup> warmup;
+    if (hasX11 && (named ? std::string_view(std::getenv("SDL_VIDEODRIVER")) == "x11" : !hasWayland))
+        warmup.emplace();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("cannot open a window, there is no display (") + SDL_GetError() +
                 "); run with --headless to play without one";
@@ -107,18 +147,39 @@ bool SdlPlatform::start(std::string& error) {
         return false;
     }
 #endif
-    font_ = FontAtlas::load(fontFile, error);
+#ifdef __EMSCRIPTEN__
+    font_ = FontAtlas::load(settings_.fontFile, error);
     if (!font_) return false;
+#endif
 
     // Four samples smooth the figures' edges on a graphics card. A software renderer (Mesa's
     // llvmpipe, as in CI) would spend a third of its frame on them and miss 60 frames a
     // second, so it does without, unless the settings ask for a number of samples.
     const int askedSamples = settings_.samples >= 0 ? std::clamp(settings_.samples, 0, 16) : -1;
-    if (!createWindow(askedSamples > 0 ? askedSamples : 0)) {
+#ifndef __EMSCRIPTEN__
+    bool opened = createWindow(askedSamples > 0 ? askedSamples : 0);
+    if (!opened && driver == "x11" && SDL_GetHintBoolean(SDL_HINT_VIDEO_X11_FORCE_EGL, SDL_FALSE)) {
+        // SDL picks EGL or GLX as the display opens, so trying GLX means opening it again.
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "0");
+        opened = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && createWindow(askedSamples > 0 ? askedSamples : 0);
+    }
+#else
+    const bool opened = createWindow(askedSamples > 0 ? askedSamples : 0);
+#endif
+    if (!opened) {
         error = std::string("cannot open a window with OpenGL 3.3 (") + SDL_GetError() +
                 "); run with --headless to play without one";
         return false;
     }
+#ifndef __EMSCRIPTEN__
+    warmup.reset();
+    fontRead.wait();
+    if (!font_) {
+        error = fontError;
+        return false;
+    }
+#endif
     const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     const std::string rendererName = renderer ? renderer : "an unknown renderer";
     const bool software = rendererName.find("llvmpipe") != std::string::npos ||
@@ -142,14 +203,28 @@ bool SdlPlatform::start(std::string& error) {
 
     scene_ = std::make_unique<SceneRenderer>();
     if (!scene_->init(shaders, error)) return false;
+#ifdef __EMSCRIPTEN__
+    // The page's own loop does not end a run over a shader, so there every shader is compiled now.
+    if (!scene_->prepareMeshes(error)) return false;
+#endif
+#ifndef __EMSCRIPTEN__
+    enoughGlyphs = true;
+    glyphs.join();
+#endif
     ui_ = std::make_unique<UiRenderer>();
     if (!ui_->init(shaders, *font_, catalogue_, error)) return false;
 
     GLint samples = 0;
+#ifndef __EMSCRIPTEN__
+    const bool egl = driver == "wayland" ||
+                     (driver == "x11" && SDL_GetHintBoolean(SDL_HINT_VIDEO_X11_FORCE_EGL, SDL_FALSE));
+#else
+    const bool egl = false;
+#endif
     glGetIntegerv(GL_SAMPLES, &samples);
     world_.log().info("window: OpenGL " + std::to_string(epoxy_gl_version() / 10) + "." +
                       std::to_string(epoxy_gl_version() % 10) + " on " + rendererName + ", " +
-                      std::to_string(samples) + " samples per pixel");
+                      std::to_string(samples) + " samples per pixel" + (egl ? ", through EGL" : ""));
     screenshotDue_ = !settings_.screenshotFile.empty();
     readDrawableSize(world_);
     return true;
@@ -358,6 +433,7 @@ void SdlPlatform::draw(World& world) {
     const bool rendered = !screenshotDue_ || elapsed_ + 2.0 * kFrameSeconds >= settings_.screenshotAfter;
     if (camera) {
         sceneList_.gather(world, view, plays_, catalogue_);
+        if (rendered && sceneList_.instanceCount() > 0) prepareMeshes();
         if (rendered) calls += scene_->draw(sceneList_, view, camera->background);
     } else {
         sceneList_.clear();
@@ -377,9 +453,14 @@ void SdlPlatform::draw(World& world) {
         shot = Screenshot::capture(w, h);
     }
     if (rendered) SDL_GL_SwapWindow(window_);
+    if (rendered && !firstFrameLogged_) {
+        firstFrameLogged_ = true;
+        logFirstFrame();
+    }
     // What can wait until the frame is on screen: the picture's file, the devices, the sounds
     // played this frame (and the next piece of those still being made).
     if (shot && shot->save(settings_.screenshotFile, screenshotError_)) screenshotTaken_ = true;
+    prepareMeshes();
     openDevices();
     audio_->update(world);
     // Glyphs no text has needed yet are drawn a couple a frame, once this frame is on screen, so
@@ -389,6 +470,31 @@ void SdlPlatform::draw(World& world) {
     sample_.drawMs = (nowSeconds() - start) * 1000.0;
     sample_.drawCalls = calls;
     sample_.instances = sceneList_.instanceCount() + uiList_.quads().size();
+}
+
+// The meshes' shader is the largest to compile, and the loading screen draws no mesh: it is
+// compiled once the first frame is on screen, or as soon as a frame has meshes. A shader that
+// does not compile ends the run as it would have at the start.
+void SdlPlatform::prepareMeshes() {
+    if (scene_->meshesReady() || !meshError_.empty()) return;
+    scene_->prepareMeshes(meshError_);
+}
+
+// The time a player waits for something on screen after starting the game; bench/first-frame.sh
+// reads this line.
+void SdlPlatform::logFirstFrame() {
+    // The swap hands the frame over; finishing it is what puts it on screen.
+    glFinish();
+    const double sinceMain = StartClock::msSinceMain();
+    const auto sinceStart = StartClock::msSinceProcessStart();
+    const auto ms = [](double v) { return std::to_string(static_cast<long>(v + 0.5)); };
+    if (sinceStart)
+        world_.log().info("window: first frame on screen " + ms(*sinceStart) +
+                          " ms after the process started (its start time in /proc/self/stat, in whole clock "
+                          "ticks), " +
+                          ms(sinceMain) + " ms after main began");
+    else
+        world_.log().info("window: first frame on screen " + ms(sinceMain) + " ms after main began");
 }
 
 int SdlPlatform::run(World& world, std::optional<double> seconds, const std::function<bool()>& stop) {
@@ -415,8 +521,8 @@ int SdlPlatform::run(World& world, std::optional<double> seconds, const std::fun
             stats_.add(world.activeScene().name(), sample_);
         }
         if (stop && stop()) break;
-        if (!screenshotError_.empty()) {
-            failure_ = screenshotError_;
+        if (!screenshotError_.empty() || !meshError_.empty()) {
+            failure_ = !meshError_.empty() ? meshError_ : screenshotError_;
             return 1;
         }
         if (screenshotTaken_) break;

@@ -78,6 +78,8 @@ private:
     bool createWindow(int samples);
     void destroyWindow();
     void openDevices();
+    void prepareMeshes();
+    void logFirstFrame();
     void handle(World& world, const SDL_Event& event);
     // The window's pixels now; the viewport, the interface's fit and the screenshot follow it.
     void readDrawableSize(World& world);
@@ -105,7 +107,9 @@ private:
     bool pauseDelivered_ = false;
     bool screenshotDue_ = false;
     bool screenshotTaken_ = false;
+    bool firstFrameLogged_ = false;
     std::string screenshotError_;
+    std::string meshError_; // the meshes' shader did not compile
     std::string failure_;
     double elapsed_ = 0.0;
     double busySeconds_ = 0.0; // how long a frame takes with its swap, smoothed

@@ -66,6 +66,8 @@ target_link_options(farmstead_node PRIVATE -sNODERAWFS=1 -sENVIRONMENT=node -sAL
 
 # The window's code on WebGL 2 and the browser's storage.
 file(GLOB PLATFORM_SDL_SOURCES CONFIGURE_DEPENDS platform/sdl/*.cpp)
+# A page's WebGL has no driver for the window to load ahead.
+list(FILTER PLATFORM_SDL_SOURCES EXCLUDE REGEX ".*/GlDriverWarmup\\.cpp$")
 file(GLOB PLATFORM_WEB_SOURCES CONFIGURE_DEPENDS platform/web/*.cpp)
 add_library(farmstead_platform_web STATIC ${PLATFORM_SDL_SOURCES} ${PLATFORM_WEB_SOURCES})
 target_include_directories(farmstead_platform_web SYSTEM PUBLIC "${FARMSTEAD_WEB_DEPS}/sdl2/include/SDL2"

@@ -18,7 +18,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 namespace farmstead {
 namespace {
@@ -272,6 +274,36 @@ TEST(FontAtlas, DrawsEachGlyphWhereItBelongsWhenTextFirstUsesIt) {
         EXPECT_GE(inside, 128) << "glyph " << q << " has its field, edge and all";
         EXPECT_EQ(differ, 0) << "glyph " << q << " is the same drawn on use or ahead";
     }
+}
+
+// While the window opens a worker draws the game's name and then plain text's glyphs until it
+// is told to stop: what it draws is what text would have drawn, and a stop is heeded at once.
+TEST(FontAtlas, AWorkerDrawsGlyphsAheadAsTextWouldAndStopsWhenTold) {
+    std::string error;
+    auto worker = platform::FontAtlas::load(FARMSTEAD_TEST_FONT, error);
+    auto onUse = platform::FontAtlas::load(FARMSTEAD_TEST_FONT, error);
+    auto stopped = platform::FontAtlas::load(FARMSTEAD_TEST_FONT, error);
+    ASSERT_TRUE(worker && onUse && stopped) << error;
+    const std::size_t all = worker->glyphsToBake();
+
+    std::atomic<bool> neverStop = false;
+    std::thread([&] {
+        worker->bakeText("Farmstead \u20AC");
+        worker->bakeUpTo(U'~', neverStop);
+    }).join();
+    EXPECT_EQ(worker->glyphsToBake(), all - 95) << "the 94 signs from ! to ~ and the euro sign";
+
+    std::string plain;
+    for (char c = '!'; c <= '~'; ++c) plain += c;
+    std::vector<platform::GlyphQuad> quads;
+    onUse->layoutLine(plain + "\u20AC", 40.0f, {0, 0}, quads);
+    EXPECT_EQ(onUse->glyphsToBake(), worker->glyphsToBake());
+    EXPECT_TRUE(worker->pixels() == onUse->pixels()) << "each glyph drawn in its own place";
+
+    std::atomic<bool> stop = true;
+    stopped->bakeText("Farm");
+    stopped->bakeUpTo(U'~', stop);
+    EXPECT_EQ(stopped->glyphsToBake(), all - 4) << "the name's glyphs, and none after the stop";
 }
 
 } // namespace

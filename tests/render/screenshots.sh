@@ -107,6 +107,12 @@ bad-input)
     echo "this is not GLSL" >>"$out/shaders/ui.frag"
     expect_failure "ui.frag" env FARMSTEAD_SHADERS="$out/shaders" \
         xvfb-run -a "$game" --seconds 1 --data-dir "$out/data"
+    # The meshes' shader is compiled after the first frame: broken, it still ends the run, even
+    # one that only pictures that frame.
+    cat "$(dirname "$0")"/../../platform/sdl/shaders/ui.frag >"$out/shaders/ui.frag"
+    echo "this is not GLSL" >>"$out/shaders/mesh.frag"
+    expect_failure "mesh.frag" env FARMSTEAD_SHADERS="$out/shaders" \
+        xvfb-run -a "$game" --screenshot "$out/first.png" --after 0 --data-dir "$out/data"
     # A template the loading screen does not use, broken: the window still refuses the content, in
     # one line, however late it looks at it.
     cp -r "$(dirname "$0")"/../../content "$out/content"
