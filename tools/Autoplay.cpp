@@ -543,17 +543,25 @@ bool Autoplay::followMission(engine::World& world, FarmManager& farm, FarmSnapsh
 }
 
 void Autoplay::ageRipePlots(FarmSnapshot& farm, double now) {
-    std::map<std::pair<long, long>, double> seen;
+    // Two lists sorted by place, swapped each frame: a field's worth of plots costs no allocation.
+    const auto byPlace = [](const RipeSince& a, const RipeSince& b) { return a.first < b.first; };
+    seenRipe_.clear();
     farm.ripeFor.clear();
     for (const vec3& p : farm.ripePlots) {
         const std::pair<long, long> place{std::lround(p.x * 10.0f), std::lround(p.z * 10.0f)};
-        const auto known = ripeSince_.find(place);
-        const double since = known != ripeSince_.end() ? known->second : now;
-        seen.emplace(place, since);
+        const auto known =
+            std::lower_bound(ripeSince_.begin(), ripeSince_.end(), RipeSince{place, 0.0}, byPlace);
+        const double since = known != ripeSince_.end() && known->first == place ? known->second : now;
+        seenRipe_.emplace_back(place, since);
         farm.ripeFor.push_back(static_cast<float>(now - since));
     }
+    // Two plots on one place share one entry, as they share one age.
+    std::stable_sort(seenRipe_.begin(), seenRipe_.end(), byPlace);
+    seenRipe_.erase(std::unique(seenRipe_.begin(), seenRipe_.end(),
+                                [](const RipeSince& a, const RipeSince& b) { return a.first == b.first; }),
+                    seenRipe_.end());
     // A plot harvested and ripe again starts waiting anew.
-    ripeSince_ = std::move(seen);
+    ripeSince_.swap(seenRipe_);
 }
 
 namespace {

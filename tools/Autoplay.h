@@ -22,7 +22,6 @@
 #include "engine/SceneObject.h"
 #include "engine/World.h"
 
-#include <map>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -297,7 +296,11 @@ private:
     Errand errand_ = Errand::None;
     bool visitOver_ = false;
     std::optional<engine::vec3> visitAt_;
-    std::map<std::pair<long, long>, double> ripeSince_;
+    // When each ripe plot, by its place on the ground, was first seen ripe, sorted by place; and
+    // the list being built for this frame.
+    using RipeSince = std::pair<std::pair<long, long>, double>;
+    std::vector<RipeSince> ripeSince_;
+    std::vector<RipeSince> seenRipe_;
     // Getting unstuck: the watch, a step aside under way, and edges to avoid, by their middle,
     // until a time.
     StuckWatch stuckWatch_;
