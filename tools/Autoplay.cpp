@@ -391,6 +391,7 @@ std::optional<Autoplay::Goal> Autoplay::choose(const FarmSnapshot& farm) const {
 Autoplay::FarmSnapshot Autoplay::snapshotOf(engine::World& world, FarmManager& farm, Player& farmer,
                                             Errand current) {
     FarmSnapshot s;
+    forgetSavedLevelsUnlessStill(world, farm);
     s.farmer = farmer.transform().position();
     s.current = current;
     if (GameManager* gm = gameManager_.shownIn(world))
@@ -439,7 +440,11 @@ Autoplay::FarmSnapshot Autoplay::snapshotOf(engine::World& world, FarmManager& f
     if (UpgradeRoom* room = farm.upgradeRoom.get(); room && room->object().isActiveInTree()) {
         s.upgradeStation = standingPoint(*room);
         s.upgradeMenuOpen = room->isMenuShow;
-        const auto level = [&](FarmUpgradeType kind) { return room->CheckUpgradeLv(room->GetKey(kind)); };
+        const auto level = [&](FarmUpgradeType kind) {
+            std::optional<int>& known = saved_.upgrade[static_cast<std::size_t>(kind)];
+            if (!known) known = room->CheckUpgradeLv(room->GetKey(kind));
+            return *known;
+        };
         const auto sell = [&](FarmUpgradeType kind, int price) {
             s.forSale.push_back({Purchase::At::UpgradeStation, static_cast<int>(kind), price});
         };
@@ -489,13 +494,27 @@ Autoplay::FarmSnapshot Autoplay::snapshotOf(engine::World& world, FarmManager& f
         s.shopMenuOpen = shop->isMenuShow;
         const float prices[] = {shop->FirstEquipmentPrice, shop->SecondEquipmentPrice,
                                 shop->ThirdEquipmentPrice};
-        for (int n = 1; n <= 3; ++n)
-            if (shop->CheckUnlockedEquipmentLv(shop->GetKey(), n) != 1) {
+        for (int n = 1; n <= 3; ++n) {
+            std::optional<int>& owned = saved_.equipment[static_cast<std::size_t>(n - 1)];
+            if (!owned) owned = shop->CheckUnlockedEquipmentLv(shop->GetKey(), n);
+            if (*owned != 1) {
                 s.forSale.push_back({Purchase::At::Shop, n, static_cast<int>(std::ceil(prices[n - 1]))});
                 break;
             }
+        }
     }
     return s;
+}
+
+void Autoplay::forgetSavedLevelsUnlessStill(engine::World& world, FarmManager& farm) {
+    const std::uint64_t revision = world.prefs().revision();
+    UpgradeRoom* room = farm.upgradeRoom.get();
+    ShopRoom* shop = farm.shopRoom.get();
+    if (revision == saved_.revision && saved_.room.get() == room && saved_.shop.get() == shop) return;
+    saved_ = SavedLevels{};
+    saved_.revision = revision;
+    saved_.room = room;
+    saved_.shop = shop;
 }
 
 bool Autoplay::followMission(engine::World& world, FarmManager& farm, FarmSnapshot& snapshot) {

@@ -17,11 +17,14 @@
 // no way towards its goal for a few seconds steps aside and, at the water, tries another edge.
 #pragma once
 
+#include "core/GameTypes.h"
 #include "engine/Handle.h"
 #include "engine/Math.h"
 #include "engine/SceneObject.h"
 #include "engine/World.h"
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -40,7 +43,9 @@ class DailyRewards;
 class GameManager;
 class MissionControl;
 class Player;
+class ShopRoom;
 class UnlockArea;
+class UpgradeRoom;
 
 class Autoplay {
 public:
@@ -292,6 +297,17 @@ private:
     // the farm and only switch on and off.
     engine::Ref<FarmManager> zonesOf_;
     std::vector<engine::Ref<UnlockArea>> zones_;
+    // The current farm's stations' levels and equipment as saved, each read from the store the
+    // first time a snapshot asks for it after the store, or the farm's stations, last changed.
+    struct SavedLevels {
+        std::uint64_t revision = 0;
+        engine::Ref<UpgradeRoom> room;
+        engine::Ref<ShopRoom> shop;
+        std::array<std::optional<int>, kFarmUpgradeTypeCount> upgrade;
+        std::array<std::optional<int>, 3> equipment; // owned (1) or not, equipment 1 to 3
+    };
+    void forgetSavedLevelsUnlessStill(engine::World& world, FarmManager& farm);
+    SavedLevels saved_;
     std::unique_ptr<SpendingPolicy> spending_;
     Errand errand_ = Errand::None;
     bool visitOver_ = false;
