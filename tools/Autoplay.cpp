@@ -54,8 +54,10 @@ float flatDistance(vec3 a, vec3 b) {
 
 // Where to stand on a station: the middle of its trigger area.
 vec3 standingPoint(const engine::Component& station) {
-    for (auto* box : station.object().getComponents<engine::BoxVolume>())
-        if (box->isTrigger && box->enabled()) {
+    // Asked for every station on every frame: the object's list is walked as it is, not copied.
+    for (const auto& c : station.object().components())
+        if (auto* box = engine::detail::castComponent<engine::BoxVolume>(c.get());
+            box && box->isTrigger && box->enabled()) {
             const engine::Aabb b = box->worldBounds();
             return (b.min + b.max) * 0.5f;
         }
@@ -562,23 +564,39 @@ bool Autoplay::followMission(engine::World& world, FarmManager& farm, FarmSnapsh
 }
 
 void Autoplay::ageRipePlots(FarmSnapshot& farm, double now) {
-    // Two lists sorted by place, swapped each frame: a field's worth of plots costs no allocation.
-    const auto byPlace = [](const RipeSince& a, const RipeSince& b) { return a.first < b.first; };
+    // The field comes in the same order frame after frame, so each plot is looked for first where
+    // the last frame had the next one; only a plot not there is looked up among all the places,
+    // sorted for that the first time a frame needs it. Two lists swapped each frame allocate nothing.
     seenRipe_.clear();
     farm.ripeFor.clear();
+    bool sorted = false;
+    std::size_t next = 0;
     for (const vec3& p : farm.ripePlots) {
         const std::pair<long, long> place{std::lround(p.x * 10.0f), std::lround(p.z * 10.0f)};
-        const auto known =
-            std::lower_bound(ripeSince_.begin(), ripeSince_.end(), RipeSince{place, 0.0}, byPlace);
-        const double since = known != ripeSince_.end() && known->first == place ? known->second : now;
+        double since = now;
+        if (next < ripeSince_.size() && ripeSince_[next].first == place) {
+            since = ripeSince_[next++].second;
+        } else {
+            if (!sorted) {
+                ripeOrder_.resize(ripeSince_.size());
+                for (std::size_t i = 0; i < ripeOrder_.size(); ++i) ripeOrder_[i] = i;
+                std::sort(ripeOrder_.begin(), ripeOrder_.end(), [this](std::size_t a, std::size_t b) {
+                    return ripeSince_[a].first < ripeSince_[b].first;
+                });
+                sorted = true;
+            }
+            const auto known = std::lower_bound(
+                ripeOrder_.begin(), ripeOrder_.end(), place,
+                [this](std::size_t i, const std::pair<long, long>& at) { return ripeSince_[i].first < at; });
+            // Two plots on one place share one age, so whichever entry is found tells it.
+            if (known != ripeOrder_.end() && ripeSince_[*known].first == place) {
+                since = ripeSince_[*known].second;
+                next = *known + 1;
+            }
+        }
         seenRipe_.emplace_back(place, since);
         farm.ripeFor.push_back(static_cast<float>(now - since));
     }
-    // Two plots on one place share one entry, as they share one age.
-    std::stable_sort(seenRipe_.begin(), seenRipe_.end(), byPlace);
-    seenRipe_.erase(std::unique(seenRipe_.begin(), seenRipe_.end(),
-                                [](const RipeSince& a, const RipeSince& b) { return a.first == b.first; }),
-                    seenRipe_.end());
     // A plot harvested and ripe again starts waiting anew.
     ripeSince_.swap(seenRipe_);
 }

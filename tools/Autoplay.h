@@ -312,11 +312,12 @@ private:
     Errand errand_ = Errand::None;
     bool visitOver_ = false;
     std::optional<engine::vec3> visitAt_;
-    // When each ripe plot, by its place on the ground, was first seen ripe, sorted by place; and
-    // the list being built for this frame.
+    // When each ripe plot, by its place on the ground, was first seen ripe, in the field's order;
+    // the list being built for this frame; and the last one's entries by place, when a frame needs them.
     using RipeSince = std::pair<std::pair<long, long>, double>;
     std::vector<RipeSince> ripeSince_;
     std::vector<RipeSince> seenRipe_;
+    std::vector<std::size_t> ripeOrder_;
     // Getting unstuck: the watch, a step aside under way, and edges to avoid, by their middle,
     // until a time.
     StuckWatch stuckWatch_;
