@@ -229,6 +229,10 @@ public:
 
     Errand errand() const { return errand_; }
 
+    // Fills the snapshot's ripeFor from when each of its ripe plots, by its place on the ground,
+    // was first seen ripe; a place missing from one call's plots starts afresh in the next.
+    void ageRipePlots(FarmSnapshot& farm, double now);
+
 private:
     // Opens the calendar when the gift button is out and a day is due, takes that day and
     // closes it again; true when it pressed or closed something this frame.
@@ -240,8 +244,6 @@ private:
     // income, then the welcome-back gift, then the close button; with the panel shut and nothing
     // else open, the income button once its dot shows. True when a button was pressed.
     bool collectIdleIncome(engine::World& world, GameManager& gm);
-    // When each ripe plot, by its place on the ground, was first seen ripe.
-    void ageRipePlots(FarmSnapshot& farm, double now);
     // Opens the newest unlocked farm with a road to play, as a player does, through the farm
     // drawer: its handle first, then the farm's button. True when it pressed something.
     bool openNewFarm(engine::World& world, GameManager& gm);

@@ -575,6 +575,35 @@ TEST(AutoplayField, PlaysTheWholeRoadOfTheWheatFarm) {
     EXPECT_GT(money.currentMoney, start) << "the notes were collected";
 }
 
+// A plot keeps its age while it stays ripe, whatever the plots around it do, and starts
+// afresh once it has been harvested; two plots on one place share one age.
+TEST(AutoplayField, RipePlotsAgeFromWhenTheyWereFirstSeenRipe) {
+    const vec3 a{0, 0, 0}, b{2, 0, 0}, c{4, 0, 0}, d{6, 0, 0};
+    struct Frame {
+        double at;
+        std::vector<vec3> ripe;
+        std::vector<float> ages;
+    };
+    const Frame frames[] = {
+        {0, {a, b}, {0, 0}},
+        {1, {a, b, c}, {1, 1, 0}},
+        {2, {c, a}, {1, 2}},             // b harvested, the field's order changed
+        {3, {b, a, d, c}, {0, 3, 0, 2}}, // b ripe again starts anew; d put in between
+        {4, {a, a, c}, {4, 4, 3}},       // the same place twice
+        {5, {d}, {0}},                   // d was gone a frame: it starts anew too
+        {6, {vec3(6.04f, 0, 0)}, {1}},   // a crab or plot a few hundredths off is the same place
+    };
+    Autoplay autoplay;
+    for (const Frame& f : frames) {
+        SCOPED_TRACE(f.at);
+        Snapshot s;
+        s.ripePlots = f.ripe;
+        autoplay.ageRipePlots(s, f.at);
+        ASSERT_EQ(s.ripeFor.size(), f.ages.size());
+        for (std::size_t i = 0; i < f.ages.size(); ++i) EXPECT_FLOAT_EQ(s.ripeFor[i], f.ages[i]) << i;
+    }
+}
+
 // The snapshot keeps the stations' saved levels between frames: a level or a piece of equipment
 // that reaches the store in any way must show in the very next snapshot's prices and offers.
 TEST(AutoplayField, TheSnapshotSellsWhatTheStoreHoldsNow) {
