@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 #include <typeindex>
+#include <typeinfo>
+#include <unordered_map>
 
 namespace engine {
 
@@ -74,6 +76,7 @@ public:
         info.copy = [](const Component& c) { return std::make_unique<T>(static_cast<const T&>(c)); };
         info.isInstance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
         byType_[std::type_index(typeid(T))] = &info;
+        seen_.clear();
         return ComponentTypeBuilder<T>(info);
     }
 
@@ -81,14 +84,21 @@ public:
         auto it = byName_.find(name);
         return it == byName_.end() ? nullptr : &it->second;
     }
+    // Every copy of a template asks this for each of its components: the type's own record is
+    // kept by address after the first look, which compares no names.
     const ComponentTypeInfo* infoOf(const Component& c) const {
-        auto it = byType_.find(std::type_index(typeid(c)));
-        return it == byType_.end() ? nullptr : it->second;
+        const std::type_info& type = typeid(c);
+        if (const auto known = seen_.find(&type); known != seen_.end()) return known->second;
+        auto it = byType_.find(std::type_index(type));
+        if (it == byType_.end()) return nullptr;
+        seen_.emplace(&type, it->second);
+        return it->second;
     }
 
 private:
     std::map<std::string, ComponentTypeInfo> byName_;
     std::map<std::type_index, ComponentTypeInfo*> byType_;
+    mutable std::unordered_map<const std::type_info*, ComponentTypeInfo*> seen_;
 };
 
 } // namespace engine

@@ -17,6 +17,8 @@
 #include <set>
 #include <sstream>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace engine {
 
@@ -504,24 +506,27 @@ private:
 };
 
 // Re-points references that lead into the copied tree.
+// Points a copy's references at the copies of what they referred to; `map` is sorted by source.
 class RemapVisitor final : public NullFieldVisitor {
 public:
-    explicit RemapVisitor(const std::unordered_map<const Handled*, Handled*>& map) : map_(map) {}
+    using Entry = std::pair<const Handled*, Handled*>;
+    explicit RemapVisitor(const std::vector<Entry>& map) : map_(map) {}
     void visitRef(const char*, RefBase& ref, const RefType&) override {
-        if (Handled* h = ref.getHandled()) {
-            auto it = map_.find(h);
-            if (it != map_.end()) ref.setHandled(it->second);
-        }
+        if (Handled* h = ref.getHandled())
+            if (Handled* copy = copyOf(h)) ref.setHandled(copy);
     }
     void visitAction(const char*, Action& action) override {
-        if (Handled* h = action.target.getHandled()) {
-            auto it = map_.find(h);
-            if (it != map_.end()) action.target.setHandled(it->second);
-        }
+        if (Handled* h = action.target.getHandled())
+            if (Handled* copy = copyOf(h)) action.target.setHandled(copy);
     }
 
 private:
-    const std::unordered_map<const Handled*, Handled*>& map_;
+    Handled* copyOf(const Handled* source) const {
+        const auto it = std::lower_bound(map_.begin(), map_.end(), source,
+                                         [](const Entry& e, const Handled* h) { return e.first < h; });
+        return it != map_.end() && it->first == source ? it->second : nullptr;
+    }
+    const std::vector<Entry>& map_;
 };
 
 // ---- laying an object over its template ----
@@ -1028,19 +1033,27 @@ SceneObject* ContentLoader::loadTemplate(const std::string& name) {
 SceneObject& ContentLoader::copyTree(const SceneObject& source, Transform* parent,
                                      const std::function<void(SceneObject&)>& place) {
     Scene& scene = parent ? parent->object().scene() : world_.activeScene();
-    std::unordered_map<const Handled*, Handled*> map;
-    std::vector<Component*> copies;
-    // The source tree as it is now: a copy placed under the source or one of its descendants
-    // must not be copied into itself.
-    std::unordered_map<const Transform*, std::vector<Transform*>> childrenOf;
-    std::function<void(const Transform&)> snapshot = [&](const Transform& t) {
-        childrenOf[&t] = t.children();
-        for (Transform* c : t.children()) snapshot(*c);
+    // The source tree as it is now, in depth-first order with each object's number of children:
+    // a copy placed under the source or one of its descendants must not be copied into itself.
+    // Products are copied many times a minute, so this takes a few flat lists, not a map per node.
+    struct Node {
+        const SceneObject* object;
+        std::size_t children;
     };
-    snapshot(source.transform());
-
-    std::function<SceneObject&(const SceneObject&, Transform*)> clone =
-        [&](const SceneObject& src, Transform* under) -> SceneObject& {
+    std::vector<Node> tree;
+    std::vector<const Transform*> walk{&source.transform()};
+    while (!walk.empty()) {
+        const Transform* t = walk.back();
+        walk.pop_back();
+        tree.push_back({&t->object(), t->children().size()});
+        for (auto c = t->children().rbegin(); c != t->children().rend(); ++c) walk.push_back(*c);
+    }
+    std::vector<RemapVisitor::Entry> map;
+    std::vector<Component*> copies;
+    std::size_t next = 0;
+    const auto clone = [&](const auto& self, Transform* under) -> SceneObject& {
+        const Node node = tree[next++];
+        const SceneObject& src = *node.object;
         SceneObject& dst = scene.createDormant(src.name, under);
         dst.tag = src.tag;
         dst.layer = src.layer;
@@ -1048,8 +1061,8 @@ SceneObject& ContentLoader::copyTree(const SceneObject& source, Transform* paren
         dst.transform().setLocalPosition(src.transform().localPosition());
         dst.transform().setLocalRotation(src.transform().localRotation());
         dst.transform().setLocalScale(src.transform().localScale());
-        map[&src] = &dst;
-        map[&src.transform()] = &dst.transform();
+        map.emplace_back(&src, &dst);
+        map.emplace_back(&src.transform(), &dst.transform());
         for (const auto& c : src.components()) {
             const ComponentTypeInfo* info = world_.registry().infoOf(*c);
             if (!info) {
@@ -1057,13 +1070,14 @@ SceneObject& ContentLoader::copyTree(const SceneObject& source, Transform* paren
                 continue;
             }
             Component& copy = dst.addComponent(info->copy(*c));
-            map[c.get()] = &copy;
+            map.emplace_back(c.get(), &copy);
             copies.push_back(&copy);
         }
-        for (Transform* child : childrenOf[&src.transform()]) clone(child->object(), &dst.transform());
+        for (std::size_t i = 0; i < node.children; ++i) self(self, &dst.transform());
         return dst;
     };
-    SceneObject& root = clone(source, parent);
+    SceneObject& root = clone(clone, parent);
+    std::sort(map.begin(), map.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     RemapVisitor remap(map);
     for (Component* c : copies) c->fields(remap);
     place(root);

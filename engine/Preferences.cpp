@@ -9,6 +9,7 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <bit>
 #include <cerrno>
 #include <cfloat>
@@ -295,8 +296,17 @@ struct Preferences::Connection {
     }
 };
 
+namespace {
+// Shared by every store, so two stores never show the same revision.
+std::atomic<std::uint64_t> lastRevision{0};
+std::uint64_t nextRevision() {
+    return ++lastRevision;
+}
+} // namespace
+
 Preferences::Preferences(fs::path file, Log* log)
-    : file_(std::move(file)), log_(log), mode_(file_.empty() ? Mode::InMemory : Mode::File) {
+    : file_(std::move(file)), log_(log), mode_(file_.empty() ? Mode::InMemory : Mode::File),
+      revision_(nextRevision()) {
 }
 
 Preferences::~Preferences() = default;
@@ -499,6 +509,7 @@ void Preferences::set(const std::string& key, Value value) {
     unreadable_.erase(key);
     pending_.insert(key);
     values_.insert_or_assign(key, std::move(value));
+    revision_ = nextRevision();
 }
 
 void Preferences::setInt(const std::string& key, int value) {
@@ -536,7 +547,10 @@ bool Preferences::hasKey(const std::string& key) const {
 void Preferences::deleteKey(const std::string& key) {
     const bool held = values_.erase(key) > 0;
     const bool unreadable = unreadable_.erase(key) > 0;
-    if (held || unreadable) pending_.insert(key);
+    if (held || unreadable) {
+        pending_.insert(key);
+        revision_ = nextRevision();
+    }
 }
 
 bool Preferences::writeCopy(const fs::path& to) const {
@@ -568,6 +582,7 @@ void Preferences::deleteAll() {
     unreadable_.clear();
     pending_.clear();
     clearPending_ = true;
+    revision_ = nextRevision();
 }
 
 } // namespace engine

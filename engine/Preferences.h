@@ -7,6 +7,7 @@
 #include "engine/WallClock.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -62,6 +63,9 @@ public:
     const std::string& cannotSaveReason() const { return cannotSaveReason_; }
     // True once a save of this session has written to the file.
     bool savedAnything() const { return savedAnything_; }
+    // A number that changes with every change to what the store holds, and that no other store, earlier
+    // or later, ever shows: whoever keeps values read from it reads them again only once it differs.
+    std::uint64_t revision() const { return revision_; }
     // Keys changed since the last save, plus one for a pending deleteAll.
     std::size_t pendingChanges() const { return pending_.size() + (clearPending_ ? 1 : 0); }
     // Writes what the store holds now, changes not yet saved included, into a new store file at `to`,
@@ -102,6 +106,7 @@ private:
     // Ordered so a save writes rows in a stable order.
     std::set<std::string> pending_;
     bool clearPending_ = false;
+    std::uint64_t revision_ = 0;
     // The file on disk is not known to hold values_ (first launch, set aside, or replaced under us), so the
     // next save writes the whole store rather than the changes.
     bool rewriteWhole_ = false;

@@ -469,6 +469,7 @@ World::SequenceEntry* World::findSequence(SequenceHandle handle) const {
 void World::finishSequence(SequenceEntry& e) {
     if (e.finished) return;
     e.finished = true;
+    sequenceEnded_ = true;
     // A sequence that stops itself is destroyed once it has suspended.
     if (!e.running && e.handle) {
         e.handle.destroy();
@@ -477,6 +478,9 @@ void World::finishSequence(SequenceEntry& e) {
 }
 
 void World::dropEndedSequences() {
+    // Most passes end no sequence: the list is only combed after one has.
+    if (!sequenceEnded_) return;
+    sequenceEnded_ = false;
     std::erase_if(sequences_, [this](const std::unique_ptr<SequenceEntry>& e) {
         if (!e->finished || e->running) return false;
         SequenceSlot& s = sequenceSlots_[e->self.slot];
@@ -493,6 +497,7 @@ void World::resume(SequenceEntry& e) {
     e.running = false;
     if (e.finished || e.handle.done()) {
         e.finished = true;
+        sequenceEnded_ = true;
         e.handle.destroy();
         e.handle = {};
         return;
@@ -598,7 +603,9 @@ void World::fireCalls() {
         if (calls_[i].cancelled) continue;
         calls_[i].cancelled = true;
         if (!calls_[i].owner) continue;
-        auto fn = calls_[i].fn;
+        // Taken out, not copied: the call may schedule others and move the list, and a
+        // cancelled entry's function is never asked for again.
+        auto fn = std::move(calls_[i].fn);
         fn();
     }
     std::erase_if(calls_, [](const CallEntry& inv) { return inv.cancelled || !inv.owner; });

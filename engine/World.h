@@ -282,6 +282,8 @@ private:
     };
     std::vector<SequenceSlot> sequenceSlots_{SequenceSlot{}};
     std::vector<std::uint32_t> freeSequenceSlots_;
+    // A sequence has finished since the list was last combed for ended ones.
+    bool sequenceEnded_ = false;
     std::uint64_t pass_ = 0;
     std::vector<CallEntry> calls_;
     std::uint64_t nextCallOrder_ = 0;

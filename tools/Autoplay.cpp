@@ -54,8 +54,10 @@ float flatDistance(vec3 a, vec3 b) {
 
 // Where to stand on a station: the middle of its trigger area.
 vec3 standingPoint(const engine::Component& station) {
-    for (auto* box : station.object().getComponents<engine::BoxVolume>())
-        if (box->isTrigger && box->enabled()) {
+    // Asked for every station on every frame: the object's list is walked as it is, not copied.
+    for (const auto& c : station.object().components())
+        if (auto* box = engine::detail::castComponent<engine::BoxVolume>(c.get());
+            box && box->isTrigger && box->enabled()) {
             const engine::Aabb b = box->worldBounds();
             return (b.min + b.max) * 0.5f;
         }
@@ -391,6 +393,7 @@ std::optional<Autoplay::Goal> Autoplay::choose(const FarmSnapshot& farm) const {
 Autoplay::FarmSnapshot Autoplay::snapshotOf(engine::World& world, FarmManager& farm, Player& farmer,
                                             Errand current) {
     FarmSnapshot s;
+    forgetSavedLevelsUnlessStill(world, farm);
     s.farmer = farmer.transform().position();
     s.current = current;
     if (GameManager* gm = gameManager_.shownIn(world))
@@ -439,7 +442,11 @@ Autoplay::FarmSnapshot Autoplay::snapshotOf(engine::World& world, FarmManager& f
     if (UpgradeRoom* room = farm.upgradeRoom.get(); room && room->object().isActiveInTree()) {
         s.upgradeStation = standingPoint(*room);
         s.upgradeMenuOpen = room->isMenuShow;
-        const auto level = [&](FarmUpgradeType kind) { return room->CheckUpgradeLv(room->GetKey(kind)); };
+        const auto level = [&](FarmUpgradeType kind) {
+            std::optional<int>& known = saved_.upgrade[static_cast<std::size_t>(kind)];
+            if (!known) known = room->CheckUpgradeLv(room->GetKey(kind));
+            return *known;
+        };
         const auto sell = [&](FarmUpgradeType kind, int price) {
             s.forSale.push_back({Purchase::At::UpgradeStation, static_cast<int>(kind), price});
         };
@@ -489,13 +496,27 @@ Autoplay::FarmSnapshot Autoplay::snapshotOf(engine::World& world, FarmManager& f
         s.shopMenuOpen = shop->isMenuShow;
         const float prices[] = {shop->FirstEquipmentPrice, shop->SecondEquipmentPrice,
                                 shop->ThirdEquipmentPrice};
-        for (int n = 1; n <= 3; ++n)
-            if (shop->CheckUnlockedEquipmentLv(shop->GetKey(), n) != 1) {
+        for (int n = 1; n <= 3; ++n) {
+            std::optional<int>& owned = saved_.equipment[static_cast<std::size_t>(n - 1)];
+            if (!owned) owned = shop->CheckUnlockedEquipmentLv(shop->GetKey(), n);
+            if (*owned != 1) {
                 s.forSale.push_back({Purchase::At::Shop, n, static_cast<int>(std::ceil(prices[n - 1]))});
                 break;
             }
+        }
     }
     return s;
+}
+
+void Autoplay::forgetSavedLevelsUnlessStill(engine::World& world, FarmManager& farm) {
+    const std::uint64_t revision = world.prefs().revision();
+    UpgradeRoom* room = farm.upgradeRoom.get();
+    ShopRoom* shop = farm.shopRoom.get();
+    if (revision == saved_.revision && saved_.room.get() == room && saved_.shop.get() == shop) return;
+    saved_ = SavedLevels{};
+    saved_.revision = revision;
+    saved_.room = room;
+    saved_.shop = shop;
 }
 
 bool Autoplay::followMission(engine::World& world, FarmManager& farm, FarmSnapshot& snapshot) {
@@ -543,17 +564,41 @@ bool Autoplay::followMission(engine::World& world, FarmManager& farm, FarmSnapsh
 }
 
 void Autoplay::ageRipePlots(FarmSnapshot& farm, double now) {
-    std::map<std::pair<long, long>, double> seen;
+    // The field comes in the same order frame after frame, so each plot is looked for first where
+    // the last frame had the next one; only a plot not there is looked up among all the places,
+    // sorted for that the first time a frame needs it. Two lists swapped each frame allocate nothing.
+    seenRipe_.clear();
     farm.ripeFor.clear();
+    bool sorted = false;
+    std::size_t next = 0;
     for (const vec3& p : farm.ripePlots) {
         const std::pair<long, long> place{std::lround(p.x * 10.0f), std::lround(p.z * 10.0f)};
-        const auto known = ripeSince_.find(place);
-        const double since = known != ripeSince_.end() ? known->second : now;
-        seen.emplace(place, since);
+        double since = now;
+        if (next < ripeSince_.size() && ripeSince_[next].first == place) {
+            since = ripeSince_[next++].second;
+        } else {
+            if (!sorted) {
+                ripeOrder_.resize(ripeSince_.size());
+                for (std::size_t i = 0; i < ripeOrder_.size(); ++i) ripeOrder_[i] = i;
+                std::sort(ripeOrder_.begin(), ripeOrder_.end(), [this](std::size_t a, std::size_t b) {
+                    return ripeSince_[a].first < ripeSince_[b].first;
+                });
+                sorted = true;
+            }
+            const auto known = std::lower_bound(
+                ripeOrder_.begin(), ripeOrder_.end(), place,
+                [this](std::size_t i, const std::pair<long, long>& at) { return ripeSince_[i].first < at; });
+            // Two plots on one place share one age, so whichever entry is found tells it.
+            if (known != ripeOrder_.end() && ripeSince_[*known].first == place) {
+                since = ripeSince_[*known].second;
+                next = *known + 1;
+            }
+        }
+        seenRipe_.emplace_back(place, since);
         farm.ripeFor.push_back(static_cast<float>(now - since));
     }
     // A plot harvested and ripe again starts waiting anew.
-    ripeSince_ = std::move(seen);
+    ripeSince_.swap(seenRipe_);
 }
 
 namespace {

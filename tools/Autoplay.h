@@ -17,12 +17,14 @@
 // no way towards its goal for a few seconds steps aside and, at the water, tries another edge.
 #pragma once
 
+#include "core/GameTypes.h"
 #include "engine/Handle.h"
 #include "engine/Math.h"
 #include "engine/SceneObject.h"
 #include "engine/World.h"
 
-#include <map>
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -41,7 +43,9 @@ class DailyRewards;
 class GameManager;
 class MissionControl;
 class Player;
+class ShopRoom;
 class UnlockArea;
+class UpgradeRoom;
 
 class Autoplay {
 public:
@@ -225,6 +229,10 @@ public:
 
     Errand errand() const { return errand_; }
 
+    // Fills the snapshot's ripeFor from when each of its ripe plots, by its place on the ground,
+    // was first seen ripe; a place missing from one call's plots starts afresh in the next.
+    void ageRipePlots(FarmSnapshot& farm, double now);
+
 private:
     // Opens the calendar when the gift button is out and a day is due, takes that day and
     // closes it again; true when it pressed or closed something this frame.
@@ -236,8 +244,6 @@ private:
     // income, then the welcome-back gift, then the close button; with the panel shut and nothing
     // else open, the income button once its dot shows. True when a button was pressed.
     bool collectIdleIncome(engine::World& world, GameManager& gm);
-    // When each ripe plot, by its place on the ground, was first seen ripe.
-    void ageRipePlots(FarmSnapshot& farm, double now);
     // Opens the newest unlocked farm with a road to play, as a player does, through the farm
     // drawer: its handle first, then the farm's button. True when it pressed something.
     bool openNewFarm(engine::World& world, GameManager& gm);
@@ -293,11 +299,27 @@ private:
     // the farm and only switch on and off.
     engine::Ref<FarmManager> zonesOf_;
     std::vector<engine::Ref<UnlockArea>> zones_;
+    // The current farm's stations' levels and equipment as saved, each read from the store the
+    // first time a snapshot asks for it after the store, or the farm's stations, last changed.
+    struct SavedLevels {
+        std::uint64_t revision = 0;
+        engine::Ref<UpgradeRoom> room;
+        engine::Ref<ShopRoom> shop;
+        std::array<std::optional<int>, kFarmUpgradeTypeCount> upgrade;
+        std::array<std::optional<int>, 3> equipment; // owned (1) or not, equipment 1 to 3
+    };
+    void forgetSavedLevelsUnlessStill(engine::World& world, FarmManager& farm);
+    SavedLevels saved_;
     std::unique_ptr<SpendingPolicy> spending_;
     Errand errand_ = Errand::None;
     bool visitOver_ = false;
     std::optional<engine::vec3> visitAt_;
-    std::map<std::pair<long, long>, double> ripeSince_;
+    // When each ripe plot, by its place on the ground, was first seen ripe, in the field's order;
+    // the list being built for this frame; and the last one's entries by place, when a frame needs them.
+    using RipeSince = std::pair<std::pair<long, long>, double>;
+    std::vector<RipeSince> ripeSince_;
+    std::vector<RipeSince> seenRipe_;
+    std::vector<std::size_t> ripeOrder_;
     // Getting unstuck: the watch, a step aside under way, and edges to avoid, by their middle,
     // until a time.
     StuckWatch stuckWatch_;

@@ -11,6 +11,7 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +20,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -154,6 +156,36 @@ TEST(PreferencesInMemory, PendingChangesCountKeysThatReallyChanged) {
     prefs->deleteAll();
     EXPECT_EQ(prefs->pendingChanges(), 1u);
     EXPECT_FALSE(prefs->hasKey("speed"));
+}
+
+// Readers keep what they read while the revision stands: every real change must move it, and a
+// fresh store must never show a revision an earlier one had, or a reader would keep stale values.
+TEST(PreferencesInMemory, TheRevisionMovesWithEveryRealChangeAndOnlyThen) {
+    const auto prefs = Preferences::inMemory();
+    std::uint64_t seen = prefs->revision();
+    const auto moved = [&] {
+        const std::uint64_t now = prefs->revision();
+        return std::exchange(seen, now) != now;
+    };
+    prefs->setInt("coins", 1);
+    EXPECT_TRUE(moved());
+    prefs->setInt("coins", 1);
+    prefs->setFloat("speed", std::numeric_limits<float>::quiet_NaN());
+    EXPECT_TRUE(moved());
+    prefs->setFloat("speed", std::numeric_limits<float>::quiet_NaN());
+    prefs->deleteKey("never-stored");
+    prefs->save();
+    EXPECT_FALSE(moved()) << "storing what is there, deleting nothing and saving change no value";
+    prefs->setString("coins", "1");
+    EXPECT_TRUE(moved()) << "the same digits as another kind are another value";
+    prefs->deleteKey("coins");
+    EXPECT_TRUE(moved());
+    prefs->deleteAll();
+    EXPECT_TRUE(moved());
+
+    const auto later = Preferences::inMemory();
+    EXPECT_NE(later->revision(), prefs->revision());
+    EXPECT_NE(later->revision(), 0u);
 }
 
 class PreferencesFileTest : public ::testing::Test {

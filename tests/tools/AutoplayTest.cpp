@@ -5,7 +5,10 @@
 #include "tools/Autoplay.h"
 #include "core/GameTypes.h"
 #include "core/RunStatistics.h"
+#include "core/SaveKeys.h"
 #include "economy/MoneyManager.h"
+#include "economy/ShopRoom.h"
+#include "economy/UpgradeRoom.h"
 #include "farm/FarmManager.h"
 #include "farm/Production.h"
 #include "player/Player.h"
@@ -570,6 +573,65 @@ TEST(AutoplayField, PlaysTheWholeRoadOfTheWheatFarm) {
         EXPECT_TRUE(errands.count(e)) << "errand " << static_cast<int>(e);
     EXPECT_GT(RunStatistics::of(w.world()).orders(), 0);
     EXPECT_GT(money.currentMoney, start) << "the notes were collected";
+}
+
+// A plot keeps its age while it stays ripe, whatever the plots around it do, and starts
+// afresh once it has been harvested; two plots on one place share one age.
+TEST(AutoplayField, RipePlotsAgeFromWhenTheyWereFirstSeenRipe) {
+    const vec3 a{0, 0, 0}, b{2, 0, 0}, c{4, 0, 0}, d{6, 0, 0};
+    struct Frame {
+        double at;
+        std::vector<vec3> ripe;
+        std::vector<float> ages;
+    };
+    const Frame frames[] = {
+        {0, {a, b}, {0, 0}},
+        {1, {a, b, c}, {1, 1, 0}},
+        {2, {c, a}, {1, 2}},             // b harvested, the field's order changed
+        {3, {b, a, d, c}, {0, 3, 0, 2}}, // b ripe again starts anew; d put in between
+        {4, {a, a, c}, {4, 4, 3}},       // the same place twice
+        {5, {d}, {0}},                   // d was gone a frame: it starts anew too
+        {6, {vec3(6.04f, 0, 0)}, {1}},   // a crab or plot a few hundredths off is the same place
+    };
+    Autoplay autoplay;
+    for (const Frame& f : frames) {
+        SCOPED_TRACE(f.at);
+        Snapshot s;
+        s.ripePlots = f.ripe;
+        autoplay.ageRipePlots(s, f.at);
+        ASSERT_EQ(s.ripeFor.size(), f.ages.size());
+        for (std::size_t i = 0; i < f.ages.size(); ++i) EXPECT_FLOAT_EQ(s.ripeFor[i], f.ages[i]) << i;
+    }
+}
+
+// The snapshot keeps the stations' saved levels between frames: a level or a piece of equipment
+// that reaches the store in any way must show in the very next snapshot's prices and offers.
+TEST(AutoplayField, TheSnapshotSellsWhatTheStoreHoldsNow) {
+    testing::HeadlessWorld w;
+    w.open("GameScene");
+    w.frames(2);
+    Autoplay autoplay;
+    auto& farm = w.get<FarmManager>("/WheatFarm");
+    UpgradeRoom& room = *farm.upgradeRoom;
+    ShopRoom& shop = *farm.shopRoom;
+    const auto offered = [&](At at, int index) -> std::optional<int> {
+        const Snapshot s = autoplay.snapshotOf(w.world(), farm, *farm.player, Errand::None);
+        for (const Purchase& p : s.forSale)
+            if (p.at == at && p.index == index) return p.price;
+        return std::nullopt;
+    };
+    const auto speedKey = SaveKeys::upgradeLevel(room.GetKey(FarmUpgradeType::Player));
+    ASSERT_EQ(offered(At::UpgradeStation, kSpeed), room.GetPricefor(FarmUpgradeType::Player, 0));
+    ASSERT_NE(room.GetPricefor(FarmUpgradeType::Player, 0), room.GetPricefor(FarmUpgradeType::Player, 3));
+    SaveKeys::write(w.world(), speedKey, 3);
+    EXPECT_EQ(offered(At::UpgradeStation, kSpeed), room.GetPricefor(FarmUpgradeType::Player, 3));
+    w.world().prefs().deleteKey(speedKey.name);
+    EXPECT_EQ(offered(At::UpgradeStation, kSpeed), room.GetPricefor(FarmUpgradeType::Player, 0));
+
+    ASSERT_TRUE(offered(At::Shop, 1).has_value());
+    SaveKeys::writeFlag(w.world(), SaveKeys::equipmentOwned(shop.GetKey(), 1), true);
+    EXPECT_FALSE(offered(At::Shop, 1).has_value());
+    EXPECT_TRUE(offered(At::Shop, 2).has_value()) << "the next piece is offered once the first is owned";
 }
 
 } // namespace
