@@ -52,19 +52,36 @@ float flatDistance(vec3 a, vec3 b) {
     return engine::distance(vec3(a.x, 0, a.z), vec3(b.x, 0, b.z));
 }
 
-// Where to stand on a station: the middle of its trigger area.
-vec3 standingPoint(const engine::Component& station) {
-    // Asked for every station on every frame: the object's list is walked as it is, not copied.
+} // namespace
+
+vec3 Autoplay::standingPoint(const engine::Component& station) {
+    // Where to stand on a station: the middle of its trigger area. Asked for every station on
+    // every frame while stations seldom move, so the middle is worked out again only when the
+    // box's pose or shape differs from the last time; the object's list is walked as it is.
     for (const auto& c : station.object().components())
         if (auto* box = engine::detail::castComponent<engine::BoxVolume>(c.get());
             box && box->isTrigger && box->enabled()) {
-            const engine::Aabb b = box->worldBounds();
-            return (b.min + b.max) * 0.5f;
+            const engine::Transform& t = box->transform();
+            StandingPoint key{t.localToWorldMatrix(), t.rotation(), box->center.get(), box->size.get(),
+                              vec3(0)};
+            StandingPoint& known = standingPoints_[box];
+            if (known.matrix != key.matrix || known.rotation != key.rotation || known.center != key.center ||
+                known.size != key.size || !known.worked) {
+                const engine::Aabb b = box->worldBounds();
+                key.point = (b.min + b.max) * 0.5f;
+                key.worked = true;
+                // Boxes come and go with farms: a memo grown past any farm's stations starts afresh.
+                if (standingPoints_.size() > 512) {
+                    standingPoints_.clear();
+                    standingPoints_[box] = key;
+                    return key.point;
+                }
+                known = key;
+            }
+            return known.point;
         }
     return station.transform().position();
 }
-
-} // namespace
 
 engine::vec2 Autoplay::stickFor(vec3 worldDirection, float cameraAngle) {
     worldDirection.y = 0.0f;
@@ -393,6 +410,29 @@ std::optional<Autoplay::Goal> Autoplay::choose(const FarmSnapshot& farm) const {
 Autoplay::FarmSnapshot Autoplay::snapshotOf(engine::World& world, FarmManager& farm, Player& farmer,
                                             Errand current) {
     FarmSnapshot s;
+    fillSnapshot(s, world, farm, farmer, current);
+    return s;
+}
+
+void Autoplay::fillSnapshot(FarmSnapshot& s, engine::World& world, FarmManager& farm, Player& farmer,
+                            Errand current) {
+    // The lists keep their room from frame to frame: only their contents are new.
+    std::vector<vec3> ripePlots = std::move(s.ripePlots);
+    std::vector<float> ripeFor = std::move(s.ripeFor);
+    std::vector<FarmSnapshot::Zone> zones = std::move(s.zones);
+    std::vector<Purchase> forSale = std::move(s.forSale);
+    std::vector<FarmSnapshot::Edge> edges = std::move(s.edges);
+    ripePlots.clear();
+    ripeFor.clear();
+    zones.clear();
+    forSale.clear();
+    edges.clear();
+    s = FarmSnapshot{};
+    s.ripePlots = std::move(ripePlots);
+    s.ripeFor = std::move(ripeFor);
+    s.zones = std::move(zones);
+    s.forSale = std::move(forSale);
+    s.edges = std::move(edges);
     forgetSavedLevelsUnlessStill(world, farm);
     s.farmer = farmer.transform().position();
     s.current = current;
@@ -505,7 +545,6 @@ Autoplay::FarmSnapshot Autoplay::snapshotOf(engine::World& world, FarmManager& f
             }
         }
     }
-    return s;
 }
 
 void Autoplay::forgetSavedLevelsUnlessStill(engine::World& world, FarmManager& farm) {
@@ -814,7 +853,8 @@ void Autoplay::drive(engine::World& world) {
         stuckWatch_.reset();
         return;
     }
-    FarmSnapshot snapshot = snapshotOf(world, farm, *farmer, errand_);
+    FarmSnapshot& snapshot = snapshot_;
+    fillSnapshot(snapshot, world, farm, *farmer, errand_);
     ageRipePlots(snapshot, world.time().gameSeconds);
     if (followMission(world, farm, snapshot) || shopAtMenus(farm, snapshot)) {
         stick->setDeflection({0, 0});

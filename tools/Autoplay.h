@@ -27,10 +27,12 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 namespace engine {
+class BoxVolume;
 class Joystick;
 class World;
 } // namespace engine
@@ -215,6 +217,9 @@ public:
     // reached across the shore where it lies on the other side.
     std::optional<Goal> choose(const FarmSnapshot& farm) const;
     FarmSnapshot snapshotOf(engine::World& world, FarmManager& farm, Player& farmer, Errand current);
+    // The same into a snapshot whose lists are reused, as each frame's is.
+    void fillSnapshot(FarmSnapshot& s, engine::World& world, FarmManager& farm, Player& farmer,
+                      Errand current);
     // Follows the missions: presses the reward button when it shows, or the folded card's button
     // (true then: nothing else happens this frame), and otherwise notes in the snapshot what
     // the current mission asks.
@@ -310,6 +315,20 @@ private:
     };
     void forgetSavedLevelsUnlessStill(engine::World& world, FarmManager& farm);
     SavedLevels saved_;
+    // Where to stand on a station, by its trigger box, with the pose and shape it was worked
+    // out from.
+    struct StandingPoint {
+        glm::mat4 matrix{1.0f};
+        engine::quat rotation{1, 0, 0, 0};
+        engine::vec3 center{0};
+        engine::vec3 size{0};
+        engine::vec3 point{0};
+        bool worked = false;
+    };
+    engine::vec3 standingPoint(const engine::Component& station);
+    std::unordered_map<const engine::BoxVolume*, StandingPoint> standingPoints_;
+    // This frame's snapshot, kept so its lists keep their room.
+    FarmSnapshot snapshot_;
     std::unique_ptr<SpendingPolicy> spending_;
     Errand errand_ = Errand::None;
     bool visitOver_ = false;
