@@ -148,7 +148,7 @@ void DataManager::LoadLastScene() {
 
 int DataManager::GetCurrentRewardDay() {
     // A damaged count reads as the nearest count the calendar has: none collected, or all five.
-    return std::clamp(SaveKeys::read(world(), SaveKeys::collectedDay()), 0, 5);
+    return savedCalendar().collected;
 }
 
 namespace {
@@ -161,9 +161,37 @@ DateTime notAfter(DateTime last, DateTime at) {
 }
 } // namespace
 
+const DataManager::SavedCalendar& DataManager::savedCalendar() {
+    // The calendar is asked about on every frame while the store seldom changes: what it holds
+    // is read and parsed again only once the store's revision moves on. The clock is read anew
+    // by every caller.
+    const std::uint64_t revision = world().prefs().revision();
+    if (saved_.read && saved_.revision == revision) return saved_;
+    saved_ = SavedCalendar{};
+    saved_.read = true;
+    saved_.revision = revision;
+    saved_.collected = std::clamp(SaveKeys::read(world(), SaveKeys::collectedDay()), 0, 5);
+    return saved_;
+}
+
+const DataManager::SavedCalendar& DataManager::savedCalendarDate() {
+    // The date is read only when asked for, as a full calendar never asks: a damaged date
+    // there is no one's concern.
+    savedCalendar();
+    if (saved_.dateRead) return saved_;
+    saved_.dateRead = true;
+    const std::string text = SaveKeys::read(world(), SaveKeys::DateInitialized());
+    saved_.noDate = text.empty();
+    DateTime date;
+    if (ReadDate(text, date)) saved_.date = date;
+    return saved_;
+}
+
 int DataManager::GetDaysPassed() {
     today = now();
-    if (!ReadDate(SaveKeys::read(world(), SaveKeys::DateInitialized()), startDate)) {
+    if (const std::optional<DateTime>& saved = savedCalendarDate().date) {
+        startDate = *saved;
+    } else {
         // Absent, empty or unreadable: the count starts now.
         SaveKeys::write(world(), SaveKeys::DateInitialized(), DateText(today));
         startDate = today;
@@ -188,7 +216,7 @@ bool DataManager::ShouldHaveDailyReward() {
     if (collected == 0) return true;
     // No date at all (never written, or written empty) lets the next reward through; a date
     // that cannot be read counts as now and starts a new day's wait instead.
-    if (SaveKeys::read(world(), SaveKeys::DateInitialized()).empty()) return true;
+    if (savedCalendarDate().noDate) return true;
     return GetDaysPassed() > 0;
 }
 

@@ -8,6 +8,8 @@
 #include "engine/WallClock.h"
 
 #include <array>
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace farmstead {
@@ -59,6 +61,18 @@ public:
     static bool ReadDate(const std::string& text, engine::DateTime& out);
 
 private:
+    // What the store says of the daily calendar, as last read, and the store's revision then.
+    struct SavedCalendar {
+        bool read = false;
+        std::uint64_t revision = 0;
+        int collected = 0; // days collected, 0 to 5
+        bool dateRead = false;
+        bool noDate = true;                   // the last collection's date is absent or empty
+        std::optional<engine::DateTime> date; // and as read, when it can be
+    };
+    const SavedCalendar& savedCalendar();
+    const SavedCalendar& savedCalendarDate(); // with the date read too
+    SavedCalendar saved_;
     engine::DateTime now();
     engine::EventHandlerId initializedHandler_ = 0;
 };

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace farmstead {
 namespace {
 
@@ -166,6 +168,55 @@ TEST_F(DataManagerTest, ADamagedRewardCountReadsAsTheNearestCount) {
     w.prefs().setInt("collectedDay", -3);
     dm->CollectReward();
     EXPECT_EQ(w.prefs().getInt("collectedDay", -1), 1);
+}
+
+// The calendar is asked on every frame: whatever changes in the store between two asks, or
+// on the clock alone, shows in the next answer.
+TEST_F(DataManagerTest, EachAskSeesTheStoreAndTheClockAsTheyAreNow) {
+    start();
+    dm->CollectReward();
+    const DateTime collected = w.clock().now();
+    const auto daysBefore = [&](int days) { return formatDate(collected - TimeSpan::fromDays(days)); };
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool reward;
+        int day;
+    };
+    const Step steps[] = {
+        {"just collected", [] {}, false, 1},
+        {"the date moved two days back", [&] { w.prefs().setString("DateInitialized", daysBefore(2)); }, true,
+         1},
+        {"and forward again", [&] { w.prefs().setString("DateInitialized", daysBefore(0)); }, false, 1},
+        {"a day passes on the clock alone", [&] { w.clock().advance(TimeSpan::fromHours(24)); }, true, 1},
+        {"the clock is turned back", [&] { w.clock().advance(TimeSpan::fromHours(-2)); }, false, 1},
+        {"all five collected", [&] { w.prefs().setInt("collectedDay", 5); }, false, 5},
+        {"the count is gone", [&] { w.prefs().deleteKey("collectedDay"); }, true, 0},
+        {"two collected, the date gone",
+         [&] {
+             w.prefs().setInt("collectedDay", 2);
+             w.prefs().deleteKey("DateInitialized");
+         },
+         true, 2},
+        {"the store wiped", [&] { w.prefs().deleteAll(); }, true, 0},
+    };
+    for (const Step& s : steps) {
+        dm->ShouldHaveDailyReward(); // the answer before the change, as the last frame asked
+        s.change();
+        EXPECT_EQ(dm->ShouldHaveDailyReward(), s.reward) << s.what;
+        EXPECT_EQ(dm->GetCurrentRewardDay(), s.day) << s.what;
+    }
+}
+
+TEST_F(DataManagerTest, AFullCalendarNeverReadsItsDate) {
+    start();
+    w.prefs().setInt("collectedDay", 5);
+    w.prefs().setInt("DateInitialized", 3); // no text: reading it would warn
+    EXPECT_FALSE(dm->ShouldHaveDailyReward());
+    EXPECT_FALSE(w.log().contains("DateInitialized"));
+    w.prefs().setInt("collectedDay", 2);
+    EXPECT_TRUE(dm->ShouldHaveDailyReward()) << "a date that is no text is no date";
+    EXPECT_TRUE(w.log().contains("DateInitialized"));
 }
 
 TEST_F(DataManagerTest, RemainingRewardTime) {
