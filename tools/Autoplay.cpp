@@ -513,8 +513,9 @@ void Autoplay::fillSnapshot(FarmSnapshot& s, engine::World& world, FarmManager& 
         const double now = world.time().gameSeconds;
         for (auto& kept : farm.waterOnOffs)
             if (WaterOnOffControl* edge = kept.get(); edge && edge->object().isActiveInTree())
-                for (auto* box : edge->object().getComponents<engine::BoxVolume>()) {
-                    if (!box->isTrigger || !box->enabled()) continue;
+                for (const auto& c : edge->object().components()) {
+                    auto* box = engine::detail::castComponent<engine::BoxVolume>(c.get());
+                    if (!box || !box->isTrigger || !box->enabled()) continue;
                     const engine::Volume::WorldShape shape = box->worldShape();
                     FarmSnapshot::Edge e;
                     e.centre = shape.center;
