@@ -169,6 +169,8 @@ void MissionContentControl::MissionSetup(MissionControl& controller) {
         }
         const int n = displayedLevel();
         if (kindOf(missionIndex) == Kind::UpgradeLevel) {
+            // The level is named, not counted: reaching it shows as one goal, 0/1, like a tool.
+            BarSetup(1.0f);
             if (n >= amountTarget) {
                 scheduleCompletion();
                 return;
@@ -188,6 +190,7 @@ void MissionContentControl::MissionSetup(MissionControl& controller) {
         break;
     }
     case Kind::HireHelper: {
+        BarSetup(1.0f);
         auto* room = componentOf<UpgradeRoom>(delegateTarget);
         if (room) {
             const auto id = room->onHelperUnlock.add(this, &MissionContentControl::OnHelperUnlocked);
