@@ -196,6 +196,8 @@ private:
     bool activated_ = false;
     bool firstFrameDone_ = false;
     bool firstFramePending_ = false;
+    // Its unfinished sequences, so deactivating a component that runs none skips the world's list.
+    std::uint32_t runningSequences_ = 0;
     FrameHookSet frameHooks_ = allFrameHooks;
     TriggerHookSet triggerHooks_ = allTriggerHooks;
     // Where this component stands in each of the world's hook lists while it is activated.

@@ -6,7 +6,9 @@
 #include "engine/World.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -57,14 +59,30 @@ void Transform::poseChanged() {
         if (c->cached_ != 0) c->poseChanged();
 }
 
+namespace {
+
+// Whether the parts of a pose add up to a number, as the sum of all ten would tell, without
+// waiting on that sum's long chain: ten numbers each below 2^123 cannot add up past the
+// largest float, and any infinity or NaN among them leaves the sum one too. Only a pose
+// with a part between those bounds is added up.
+bool poseIsFinite(vec3 p, vec3 s, quat q) {
+    const float parts[] = {p.x, p.y, p.z, s.x, s.y, s.z, q.x, q.y, q.z, q.w};
+    std::uint32_t widest = 0;
+    for (float x : parts) widest = std::max(widest, std::bit_cast<std::uint32_t>(x) & 0x7fffffffu);
+    if (widest < 0x7d000000u) return true;   // 2^123
+    if (widest >= 0x7f800000u) return false; // an infinity or a NaN
+    return std::isfinite(p.x + p.y + p.z + s.x + s.y + s.z + q.x + q.y + q.z + q.w);
+}
+
+} // namespace
+
 // Translation, rotation and scale put together straight, rather than as a product of three
 // matrices: the same numbers (up to the sign of a zero) for a tenth of the work. A pose that is
 // not a number (or too large to add up) goes the long way, so it spreads as it always did.
 glm::mat4 Transform::localMatrix() const {
     const vec3 p = localPosition_, s = localScale_;
     const quat q = localRotation_;
-    const float sum = p.x + p.y + p.z + s.x + s.y + s.z + q.x + q.y + q.z + q.w;
-    if (!std::isfinite(sum))
+    if (!poseIsFinite(p, s, q))
         return glm::translate(glm::mat4(1.0f), p) * glm::mat4_cast(localRotation_) *
                glm::scale(glm::mat4(1.0f), s);
     const glm::mat3 r = glm::mat3_cast(localRotation_);

@@ -453,6 +453,7 @@ SequenceHandle World::startSequence(Component& owner, Sequence sequence) {
     entry->self = {slot, s.generation};
     entry->handle = sequence.release();
     entry->owner = Ref<Component>(owner);
+    ++owner.runningSequences_;
     SequenceEntry& e = *entry;
     sequences_.push_back(std::move(entry));
     const SequenceHandle self = e.self;
@@ -466,9 +467,18 @@ World::SequenceEntry* World::findSequence(SequenceHandle handle) const {
     return s.generation == handle.generation ? s.entry : nullptr;
 }
 
+void World::countWait(SequenceEntry& e, bool on) {
+    if (e.counted == on) return;
+    e.counted = on;
+    std::size_t& n = waiting_[static_cast<std::size_t>(e.wait.kind)];
+    n = on ? n + 1 : n - 1;
+}
+
 void World::finishSequence(SequenceEntry& e) {
     if (e.finished) return;
+    countWait(e, false);
     e.finished = true;
+    if (Component* c = e.owner.get()) --c->runningSequences_;
     sequenceEnded_ = true;
     // A sequence that stops itself is destroyed once it has suspended.
     if (!e.running && e.handle) {
@@ -492,10 +502,13 @@ void World::dropEndedSequences() {
 }
 
 void World::resume(SequenceEntry& e) {
+    countWait(e, false);
     e.running = true;
     e.handle.resume();
     e.running = false;
     if (e.finished || e.handle.done()) {
+        if (!e.finished)
+            if (Component* c = e.owner.get()) --c->runningSequences_;
         e.finished = true;
         sequenceEnded_ = true;
         e.handle.destroy();
@@ -508,6 +521,7 @@ void World::resume(SequenceEntry& e) {
     e.issuedPass = pass_;
     if (e.wait.kind == WaitKind::Seconds) e.due = time_.gameSeconds + e.wait.seconds;
     if (e.wait.kind == WaitKind::RealSeconds) e.due = time_.realSeconds + e.wait.seconds;
+    countWait(e, true);
 }
 
 void World::stopSequence(SequenceHandle handle) {
@@ -515,8 +529,8 @@ void World::stopSequence(SequenceHandle handle) {
 }
 
 void World::stopSequencesOf(const Component& owner) {
-    for (auto& e : sequences_)
-        if (!e->finished && e->owner.get() == &owner) finishSequence(*e);
+    for (std::size_t i = 0; i < sequences_.size() && owner.runningSequences_ > 0; ++i)
+        if (SequenceEntry& e = *sequences_[i]; !e.finished && e.owner.get() == &owner) finishSequence(e);
 }
 
 bool World::isSequenceRunning(SequenceHandle handle) const {
@@ -531,6 +545,13 @@ std::size_t World::runningSequenceCount() const {
 
 void World::resumeSequences(WaitKind phase) {
     ++pass_;
+    // Only the frame's pass resumes anything but these two kinds. A sequence whose owner has gone
+    // unstopped would be ended by any pass, but none can be: an owner goes only with its object,
+    // whose deactivation stops its sequences first.
+    if (phase != WaitKind::Frame && waiting_[static_cast<std::size_t>(phase)] == 0) {
+        dropEndedSequences();
+        return;
+    }
     const std::uint64_t pass = pass_;
     const double eps = 1e-9;
     for (std::size_t i = 0; i < sequences_.size(); ++i) {

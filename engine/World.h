@@ -201,6 +201,8 @@ private:
         std::uint64_t issuedPass = 0;
         bool running = false;
         bool finished = false;
+        // Counted among the sequences waiting on its kind of wait.
+        bool counted = false;
     };
     struct CallEntry {
         Ref<Component> owner;
@@ -228,6 +230,7 @@ private:
     SequenceEntry* findSequence(SequenceHandle handle) const;
     void finishSequence(SequenceEntry& entry);
     void dropEndedSequences();
+    void countWait(SequenceEntry& entry, bool on);
     void fireCalls();
     void processDestroys();
     void destroyNow(SceneObject& object);
@@ -284,6 +287,9 @@ private:
     std::vector<std::uint32_t> freeSequenceSlots_;
     // A sequence has finished since the list was last combed for ended ones.
     bool sequenceEnded_ = false;
+    // Unfinished sequences by the kind of wait they are suspended on: the passes after a physics
+    // step and at the end of the frame are skipped while none waits for them.
+    std::array<std::size_t, 7> waiting_{};
     std::uint64_t pass_ = 0;
     std::vector<CallEntry> calls_;
     std::uint64_t nextCallOrder_ = 0;

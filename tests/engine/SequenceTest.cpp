@@ -259,6 +259,46 @@ TEST_F(Sequences, ASequenceCanStopItself) {
     EXPECT_EQ(w.world().runningSequenceCount(), 0u);
 }
 
+// Goes through every kind of wait in turn, noting where it resumed.
+Sequence everyWait(std::string name, const engine::World& world) {
+    for (int round = 0; round < 2; ++round) {
+        co_await waitEndOfFrame();
+        note(name + " end " + std::to_string(world.time().frames));
+        co_await waitPhysicsStep();
+        note(name + " step " + std::to_string(world.time().frames));
+        co_await waitFrame();
+        note(name + " frame " + std::to_string(world.time().frames));
+    }
+}
+
+TEST_F(Sequences, PassesWithNothingDueStillResumeWhatComesToWaitOnThem) {
+    // Nothing waits on the end of the frame or a step at first; then two sequences take turns
+    // at every kind of wait, and each pass resumes them in the order they started.
+    w.frames(3);
+    journal().clear();
+    p.startSequence(everyWait("a", w.world()));
+    q.startSequence(everyWait("b", w.world()));
+    w.frames(6); // frame 7 has no physics step
+    EXPECT_EQ(journal(), (Lines{"a end 4", "b end 4", "a step 5", "b step 5", "a frame 6", "b frame 6",
+                                "a end 6", "b end 6", "a step 8", "b step 8", "a frame 9", "b frame 9"}));
+    EXPECT_EQ(w.world().runningSequenceCount(), 0u);
+}
+
+TEST_F(Sequences, DeactivationStopsWhatIsLeftAfterOthersEnded) {
+    int kept = 0, stopped = 0;
+    p.startSequence(twoSteps());
+    const SequenceHandle h = p.startSequence(ticker(stopped, "stopped"));
+    p.startSequence(ticker(kept, "kept"));
+    w.frames(2);
+    w.world().stopSequence(h);
+    w.frames(1);
+    holder.setActive(false);
+    EXPECT_TRUE(journalHas("kept ended"));
+    w.frames(2);
+    EXPECT_EQ(kept, 3);
+    EXPECT_EQ(w.world().runningSequenceCount(), 0u);
+}
+
 TEST_F(Sequences, DisablingTheComponentDoesNotStopThem) {
     int ticks = 0;
     p.startSequence(ticker(ticks, "ticker"));

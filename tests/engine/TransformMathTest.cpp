@@ -8,7 +8,10 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <set>
 
 namespace farmstead::enginetest {
@@ -118,6 +121,48 @@ struct DirectionCase {
     vec3 euler;
     vec3 forward, right, up;
 };
+
+// A pose whose parts do not add up to a number is put together as the product of three
+// matrices, so a NaN in one part reaches every column as it always has; any other pose gives
+// the same numbers the straight way. Ten parts below 2^123 cannot add up past the largest float.
+TEST(Transform, ALocalPoseThatIsNotANumberSpreadsAsAProduct) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* what;
+        vec3 position, scale;
+        quat rotation;
+    } cases[] = {
+        {"plain", {1, 2, 3}, {1, 2, 1}, engine::euler(10, 20, 30)},
+        {"a NaN position", {nan, 0, 0}, vec3(1), quat(1, 0, 0, 0)},
+        {"an infinite scale", {0, 0, 0}, {1, inf, 1}, quat(1, 0, 0, 0)},
+        {"a NaN rotation", {0, 0, 0}, vec3(1), quat(nan, 0, 0, 0)},
+        {"large parts that overflow when added", {3e38f, 3e38f, 0}, vec3(1), quat(1, 0, 0, 0)},
+        {"large parts that still add up", {1e37f, -1e37f, 0}, vec3(1), quat(1, 0, 0, 0)},
+        {"just below the bound", {9e36f, 9e36f, 9e36f}, {9e36f, 9e36f, 9e36f}, quat(1, 0, 0, 0)},
+    };
+    for (const Case& c : cases) {
+        EngineWorld w;
+        Transform& t = w.world().createObject("Posed").transform();
+        t.setLocalPosition(c.position);
+        t.setLocalScale(c.scale);
+        t.setLocalRotation(c.rotation);
+        const glm::mat4 product = glm::translate(glm::mat4(1.0f), c.position) * glm::mat4_cast(c.rotation) *
+                                  glm::scale(glm::mat4(1.0f), c.scale);
+        const glm::mat4 m = t.localToWorldMatrix(); // a root: its local matrix
+        const float sum = c.position.x + c.position.y + c.position.z + c.scale.x + c.scale.y + c.scale.z +
+                          c.rotation.x + c.rotation.y + c.rotation.z + c.rotation.w;
+        for (int col = 0; col < 4; ++col)
+            for (int row = 0; row < 4; ++row) {
+                if (std::isfinite(sum))
+                    EXPECT_EQ(m[col][row], product[col][row]) << c.what << " [" << col << "][" << row << "]";
+                else
+                    EXPECT_EQ(std::bit_cast<std::uint32_t>(m[col][row]),
+                              std::bit_cast<std::uint32_t>(product[col][row]))
+                        << c.what << " [" << col << "][" << row << "]";
+            }
+    }
+}
 
 TEST(Transform, DirectionVectorsFollowTheRotation) {
     EngineWorld w;
