@@ -3,6 +3,7 @@
 // until it has stood a second outside. Crabs never stop and never turn while they walk. A
 // caught crab is counted by its hole at once; its flight to the catcher is only a show.
 #include "farm/CrabControl.h"
+#include "farm/BoxPoint.h"
 
 #include "core/SoundManager.h"
 #include "economy/MoneyManager.h"
@@ -56,13 +57,7 @@ void CrabControl::Setup(engine::SceneObject* _playerObj, engine::SceneObject* _h
 }
 
 vec3 CrabControl::GetRandomPointInsideCollider(const engine::BoxVolume& box) {
-    engine::Random& rnd = world().random();
-    const vec3 e = box.size.get() * 0.5f;
-    const float x = rnd.range(-e.x, e.x);
-    const float y = rnd.range(-e.y, e.y);
-    const float z = rnd.range(-e.z, e.z);
-    // The box's centre offset is left out: the area is laid around its object's origin.
-    return box.transform().toWorld(vec3(x, y, z));
+    return randomPointInBox(world().random(), box);
 }
 
 engine::Sequence CrabControl::CrabMovementCoro(bool isStartUp) {

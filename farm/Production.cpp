@@ -2,6 +2,7 @@
 // show that ends when each lands on whoever harvested. A crab hole instead keeps crabs
 // walking about and counts each one caught.
 #include "farm/Production.h"
+#include "farm/BoxPoint.h"
 
 #include "core/GameManager.h"
 #include "core/SoundManager.h"
@@ -416,14 +417,7 @@ engine::Sequence Production::GenCrabCoro() {
 }
 
 vec3 Production::GetRandomPointInsideCollider(const engine::BoxVolume& box) {
-    engine::Random& rnd = world().random();
-    const vec3 e = box.size * 0.5f;
-    // One draw after the other, x first: the same seed places things the same way.
-    const float x = rnd.range(-e.x, e.x);
-    const float y = rnd.range(-e.y, e.y);
-    const float z = rnd.range(-e.z, e.z);
-    const vec3 local(x, y, z);
-    return box.transform().toWorld(local);
+    return randomPointInBox(world().random(), box);
 }
 
 void Production::AddMoney() {

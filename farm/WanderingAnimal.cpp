@@ -3,6 +3,7 @@
 // turn towards a spot runs alongside the walk, on frames, while the walk itself goes by
 // physics steps.
 #include "farm/WanderingAnimal.h"
+#include "farm/BoxPoint.h"
 
 #include "engine/Body.h"
 #include "engine/Random.h"
@@ -18,13 +19,7 @@ void WanderingAnimal::onFirstFrame() {
 }
 
 vec3 WanderingAnimal::GetRandomPointInsideCollider(const engine::BoxVolume& box) {
-    engine::Random& rnd = world().random();
-    const vec3 e = box.size.get() * 0.5f;
-    const float x = rnd.range(-e.x, e.x);
-    const float y = rnd.range(-e.y, e.y);
-    const float z = rnd.range(-e.z, e.z);
-    // The box's centre offset is left out: the area is laid around its object's origin.
-    return box.transform().toWorld(vec3(x, y, z));
+    return randomPointInBox(world().random(), box);
 }
 
 vec3 WanderingAnimal::nextTarget() {
