@@ -117,11 +117,27 @@ TEST(KilledGame, NeverLosesItsStoreNorMoreThanFiveSecondsOfPlay) {
     double longestLost = 0.0;
     for (long kill = 0; kill < kills; ++kill) {
         SCOPED_TRACE("kill " + std::to_string(kill + 1) + " of round " + std::to_string(seed));
-        const double startedAt = hostNow();
+        // The child empties the output file only once it runs: the last run's lines must not be read
+        // as this one's.
+        const fs::path outputFile = scratch.path() / "output.txt";
+        fs::remove(outputFile);
+        double startedAt = hostNow();
         testing::GameProcess game({"--headless", "--autoplay", "--seconds", "10000000", "--seed",
                                    std::to_string(kill + 1), "--data-dir", data.string()},
-                                  scratch.path() / "output.txt");
+                                  outputFile);
         ASSERT_TRUE(game.started());
+        // The late kill counts from the moment play begins, the game scene shown: on a loaded machine
+        // (the sanitizers' round runs beside many others) start-up alone can take seconds, and nothing
+        // is played, so nothing can be lost, before it.
+        if (!askedKills && kill == 2) {
+            bool playing = false;
+            for (int wait = 0; wait < 6000 && !playing && game.running(); ++wait) {
+                playing = game.output().find("scene \"GameScene\" shown") != std::string::npos;
+                if (!playing) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            ASSERT_TRUE(playing) << "the game scene never showed:\n" << game.output();
+            startedAt = hostNow();
+        }
         std::this_thread::sleep_for(std::chrono::duration<double>(killAfter(kill)));
         ASSERT_TRUE(game.running()) << "the game ended on its own:\n" << game.output();
         const double killedAt = hostNow();
