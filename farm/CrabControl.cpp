@@ -4,6 +4,7 @@
 // caught crab is counted by its hole at once; its flight to the catcher is only a show.
 #include "farm/CrabControl.h"
 #include "farm/BoxPoint.h"
+#include "farm/TurnToward.h"
 
 #include "core/SoundManager.h"
 #include "economy/MoneyManager.h"
@@ -138,13 +139,7 @@ void CrabControl::BeingCaught(bool toHelper) {
 }
 
 engine::Sequence CrabControl::LookAtCoro(engine::quat targetQuaternion) {
-    const engine::quat start = transform().rotation();
-    for (float t = 0.0f;;) {
-        t += time().frameTime * turningSpeed;
-        transform().setRotation(engine::nlerp(start, targetQuaternion, t));
-        co_await engine::waitEndOfFrame();
-        if (t > 1.0f) co_return;
-    }
+    return turnToward(*this, targetQuaternion, turningSpeed);
 }
 
 engine::Sequence CrabControl::FlyToPlayer(engine::Ref<engine::SceneObject> looseObj, float waitTime,

@@ -4,6 +4,7 @@
 // physics steps.
 #include "farm/WanderingAnimal.h"
 #include "farm/BoxPoint.h"
+#include "farm/TurnToward.h"
 
 #include "engine/Body.h"
 #include "engine/Random.h"
@@ -62,13 +63,7 @@ void WanderingAnimal::StartCrazy() {
 }
 
 engine::Sequence WanderingAnimal::LookAtCoro(engine::quat targetQuaternion) {
-    const engine::quat start = transform().rotation();
-    for (float t = 0.0f;;) {
-        t += time().frameTime * turningSpeed;
-        transform().setRotation(engine::nlerp(start, targetQuaternion, t));
-        co_await engine::waitEndOfFrame();
-        if (t > 1.0f) co_return;
-    }
+    return turnToward(*this, targetQuaternion, turningSpeed);
 }
 
 WanderingAnimal::StraightWalk WanderingAnimal::setOff(vec3 target, float pace) {
