@@ -72,6 +72,7 @@ struct ContentLoader::Context {
     std::size_t objectsBuilt = 0;
     // Objects built from templates, with the templates they come from, for later messages.
     std::unordered_map<const SceneObject*, std::string> madeFrom;
+    bool reachedPersistent = false; // a reference found its object among those kept across scenes
     bool failed() const { return !error.empty(); }
     void fail(const std::string& where, const std::string& what) {
         if (error.empty()) error = file + ": " + where + ": " + what;
@@ -862,6 +863,7 @@ bool ContentLoader::resolve(Context& ctx, Scene& scene) {
         if (path.empty()) return nullptr;
         if (path[0] == '/') {
             if (SceneObject* o = scene.findPath(path)) return o;
+            ctx.reachedPersistent = true;
             return world_.persistentScene().findPath(path);
         }
         Transform* t = owner->transform().find(path);
@@ -962,7 +964,7 @@ bool ContentLoader::resolve(Context& ctx, Scene& scene) {
 }
 
 std::unique_ptr<Scene> ContentLoader::loadScene(const std::string& name, int buildIndex,
-                                                const std::string* text) {
+                                                const std::string* text, bool* selfContained) {
     Context ctx;
     ctx.composing = true;
     ctx.file = text ? name : (world_.contentRoot() / "scenes" / (name + ".json")).string();
@@ -998,6 +1000,7 @@ std::unique_ptr<Scene> ContentLoader::loadScene(const std::string& name, int bui
         world_.reportContentError(ctx.error);
         return nullptr;
     }
+    if (selfContained) *selfContained = !ctx.reachedPersistent;
     return scene;
 }
 

@@ -22,8 +22,11 @@ class ContentLoader {
 public:
     explicit ContentLoader(World& world) : world_(world) {}
 
-    // Null after reporting the first error to the world (file, object path, field).
-    std::unique_ptr<Scene> loadScene(const std::string& name, int buildIndex, const std::string* text);
+    // Null after reporting the first error to the world (file, object path, field). `selfContained`
+    // learns whether the scene came from its files alone: no reference reached an object kept across
+    // scenes, so building it again later would give the same scene.
+    std::unique_ptr<Scene> loadScene(const std::string& name, int buildIndex, const std::string* text,
+                                     bool* selfContained = nullptr);
     SceneObject* loadTemplate(const std::string& name);
     SceneObject& copyTree(const SceneObject& source, Transform* parent,
                           const std::function<void(SceneObject&)>& place);

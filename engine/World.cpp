@@ -30,6 +30,7 @@ World::~World() {
         if (s->handle) s->handle.destroy();
     sequences_.clear();
     calls_.clear();
+    checkedScenes_.clear();
     activeScene_.reset();
     persistent_.reset();
     templates_.reset();
@@ -70,9 +71,16 @@ const SoundClip* World::clip(const std::string& name) {
 }
 
 bool World::validateContent() {
+    checkedScenes_.clear();
+    checkedScenes_.resize(buildList_.size());
     for (std::size_t i = 0; i < buildList_.size(); ++i) {
-        auto scene = buildScene(buildList_[i], static_cast<int>(i), nullptr);
-        if (!scene) return false;
+        bool selfContained = false;
+        auto scene = buildNewScene(buildList_[i], static_cast<int>(i), nullptr, &selfContained);
+        if (!scene) {
+            checkedScenes_.clear();
+            return false;
+        }
+        if (selfContained) checkedScenes_[i] = std::move(scene);
     }
     std::error_code ec;
     const auto dir = contentRoot_ / "templates";
@@ -83,8 +91,12 @@ bool World::validateContent() {
         std::sort(names.begin(), names.end());
         // A scene's parts were checked in the scene just loaded; every other template on its own.
         for (const auto& n : names)
-            if (!loader_->composedByScene(n) && !findTemplate(n)) return false;
+            if (!loader_->composedByScene(n) && !findTemplate(n)) {
+                checkedScenes_.clear();
+                return false;
+            }
     }
+    if (!contentError_.empty()) checkedScenes_.clear();
     return contentError_.empty();
 }
 
@@ -737,8 +749,16 @@ std::shared_ptr<SceneLoad> World::loadSceneInBackground(const std::string& name)
 }
 
 std::unique_ptr<Scene> World::buildScene(const std::string& name, int buildIndex, const std::string* text) {
+    if (!text && buildIndex >= 0 && static_cast<std::size_t>(buildIndex) < checkedScenes_.size() &&
+        checkedScenes_[static_cast<std::size_t>(buildIndex)])
+        return std::move(checkedScenes_[static_cast<std::size_t>(buildIndex)]);
+    return buildNewScene(name, buildIndex, text, nullptr);
+}
+
+std::unique_ptr<Scene> World::buildNewScene(const std::string& name, int buildIndex, const std::string* text,
+                                            bool* selfContained) {
     try {
-        return loader_->loadScene(name, buildIndex, text);
+        return loader_->loadScene(name, buildIndex, text, selfContained);
     } catch (const std::exception& e) {
         reportUnforeseen(text ? name : (contentRoot_ / "scenes" / (name + ".json")).string(), e);
         return nullptr;

@@ -108,7 +108,8 @@ public:
     // The first content error met (file, object path, field); empty while all is well.
     const std::string& contentError() const { return contentError_; }
     void reportContentError(std::string message);
-    // Loads every scene of the build list and every template without showing them.
+    // Loads every scene of the build list and every template without showing them. The scenes it
+    // built are kept for the first load of each (see checkedScenes_).
     bool validateContent();
 
     // Objects.
@@ -239,7 +240,10 @@ private:
     void replaceActiveScene(std::unique_ptr<Scene> scene);
     void compactLive();
     void writeStoreWhenDue();
+    // The scene at `buildIndex` (the one the check kept, or a new build), or the one in `text`.
     std::unique_ptr<Scene> buildScene(const std::string& name, int buildIndex, const std::string* text);
+    std::unique_ptr<Scene> buildNewScene(const std::string& name, int buildIndex, const std::string* text,
+                                         bool* selfContained);
     void reportUnforeseen(const std::string& file, const std::exception& e);
 
     WorldServices services_;
@@ -267,6 +271,10 @@ private:
     std::unique_ptr<Scene> templates_;
     std::unique_ptr<Scene> persistent_;
     std::unique_ptr<Scene> activeScene_;
+    // Scenes the content check built, by build index, each handed to the first load of its scene:
+    // building the scenes is most of start-up, and one built from its files alone (no reference to
+    // an object kept across scenes) comes out the same whenever it is built. Dormant until then.
+    std::vector<std::unique_ptr<Scene>> checkedScenes_;
 
     // For each frame hook, the activated components that override it, in the order they were
     // activated; a deactivated one leaves a hole until the end of the frame.
