@@ -288,6 +288,37 @@ TEST_F(TemplateContent, ASceneMayComposeAPartThatCannotStandAlone) {
     EXPECT_EQ(w->world().findTemplate("Panel"), nullptr) << "on its own, /Till resolves to nothing";
 }
 
+// The content check keeps the scenes it built for their first load; what a load hands over must
+// be what a build at that moment would give.
+TEST_F(TemplateContent, AKeptSceneIsHandedOverOnceAndThenBuiltAgain) {
+    dir.scene("Yard", R"({"objects": [{"name": "Crate", "components": [{"type": "Probe", "count": 1}]}]})");
+    w.emplace(dir.path());
+    w->world().setBuildList({"Yard"});
+    ASSERT_TRUE(w->world().validateContent()) << error();
+    EXPECT_TRUE(journal().empty()) << "the checked scene stays dormant until it loads";
+    ASSERT_TRUE(w->world().openScene("Yard"));
+    EXPECT_EQ(journal(), (std::vector<std::string>{"Crate.create", "Crate.activate"}));
+    w->probe("/Crate").count = 5;
+    ASSERT_TRUE(w->world().openScene("Yard"));
+    EXPECT_EQ(w->probe("/Crate").count, 1) << "the second load reads the file again";
+}
+
+TEST_F(TemplateContent, ASceneReachingAKeptObjectIsBuiltWhenItLoads) {
+    dir.scene("Field",
+              R"({"objects": [{"name": "Plot", "components": [{"type": "Probe", "other": "/Keeper"}]}]})");
+    w.emplace(dir.path());
+    w->world().setBuildList({"Field"});
+    w->world().createObject("Keeper").keepAcrossScenes();
+    ASSERT_TRUE(w->world().validateContent()) << error();
+    // The keeper the check saw goes; another takes its place before the scene loads.
+    w->world().destroy(*w->world().persistentScene().findPath("/Keeper"));
+    w->frames(1);
+    engine::SceneObject& keeper = w->world().createObject("Keeper");
+    keeper.keepAcrossScenes();
+    ASSERT_TRUE(w->world().openScene("Field")) << error();
+    EXPECT_EQ(w->probe("/Plot").other.get(), &keeper);
+}
+
 struct BadBase {
     const char* name;
     std::vector<std::pair<std::string, std::string>> templates;
