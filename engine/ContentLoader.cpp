@@ -72,6 +72,7 @@ struct ContentLoader::Context {
     std::size_t objectsBuilt = 0;
     // Objects built from templates, with the templates they come from, for later messages.
     std::unordered_map<const SceneObject*, std::string> madeFrom;
+    std::string templatesDir;       // <root>/templates, once a message note needs it
     bool reachedPersistent = false; // a reference found its object among those kept across scenes
     bool failed() const { return !error.empty(); }
     void fail(const std::string& where, const std::string& what) {
@@ -233,12 +234,21 @@ std::string chainText(const std::vector<std::string>& chain, const std::string& 
 
 // " [template A → B, <root>/templates/B.json]" for an object expanded from templates, so a fault
 // found in it names the template's file as well as the object that uses it.
+// `templatesDir` is <root>/templates; the file is joined onto it as a path would be, without
+// the cost of one for every object built.
 std::string templateNote(const std::vector<std::string>& chain, std::size_t own,
-                         const std::filesystem::path& root) {
+                         const std::string& templatesDir) {
     if (chain.size() <= own) return {};
     std::string s = " [template ";
-    for (std::size_t i = own; i < chain.size(); ++i) s += (i > own ? " → " : "") + chain[i];
-    return s + ", " + (root / "templates" / (chain.back() + ".json")).string() + "]";
+    for (std::size_t i = own; i < chain.size(); ++i) {
+        if (i > own) s += " → ";
+        s += chain[i];
+    }
+    s += ", ";
+    const std::string& file = chain.back();
+    if (file.empty() || file.front() != '/')
+        s.append(templatesDir).append("/"); // an absolute name replaces the folder
+    return s.append(file).append(".json]");
 }
 
 // Keeps an entry on a list (the templates loading, the fields that asked for them) while the
@@ -286,7 +296,8 @@ bool ContentLoader::enterTemplate(Context& ctx, const std::string& where, const 
 
 // Remembers which templates `object` was expanded from; the note for its messages.
 std::string ContentLoader::madeFromNote(Context& ctx, const SceneObject& object) {
-    std::string note = templateNote(ctx.templateChain, ctx.ownTemplates, world_.contentRoot());
+    if (ctx.templatesDir.empty()) ctx.templatesDir = (world_.contentRoot() / "templates").string();
+    std::string note = templateNote(ctx.templateChain, ctx.ownTemplates, ctx.templatesDir);
     if (!note.empty()) ctx.madeFrom[&object] = note;
     return note;
 }
@@ -744,8 +755,8 @@ bool ContentLoader::composedByScene(const std::string& name) const {
     return composed_.count(name) > 0;
 }
 
-bool ContentLoader::buildObject(json& object, Scene& scene, Transform* parent, Context& ctx) {
-    const std::string parentPath = parent ? parent->object().path() : std::string();
+bool ContentLoader::buildObject(json& object, Scene& scene, Transform* parent, const std::string& parentPath,
+                                Context& ctx) {
     // Until the object is built its name is a guess; an unnamed instance of a template is
     // named after it, so a fault in the template still points at the scene object using it.
     std::string guessName = "?";
@@ -754,8 +765,9 @@ bool ContentLoader::buildObject(json& object, Scene& scene, Transform* parent, C
     else if (object.is_object() && object.contains("template") && object["template"].is_string())
         guessName = object["template"].get<std::string>();
     const ChainMark chainMark(ctx.templateChain);
-    if (!withinBounds(ctx, parentPath + "/" + guessName, parent)) return false;
-    if (!expand(object, ctx, parentPath + "/" + guessName, 0)) return false;
+    const std::string guessPath = parentPath + "/" + guessName;
+    if (!withinBounds(ctx, guessPath, parent)) return false;
+    if (!expand(object, ctx, guessPath, 0)) return false;
 
     static const std::set<std::string> keys = {"name",     "tag",   "layer",      "active",   "position",
                                                "rotation", "scale", "components", "children", "template"};
@@ -768,7 +780,8 @@ bool ContentLoader::buildObject(json& object, Scene& scene, Transform* parent, C
         name = object["name"].get<std::string>();
     }
     SceneObject& o = scene.createDormant(name, parent);
-    const std::string where = o.path() + madeFromNote(ctx, o);
+    const std::string path = parentPath + "/" + name;
+    const std::string where = path + madeFromNote(ctx, o);
     for (auto it = object.begin(); it != object.end(); ++it)
         if (!keys.count(it.key())) {
             ctx.fail(where, "field '" + it.key() + "': unknown field");
@@ -839,7 +852,7 @@ bool ContentLoader::buildObject(json& object, Scene& scene, Transform* parent, C
         if (!object["children"].is_array())
             return ctx.fail(where, "field 'children': expected a list"), false;
         for (auto& child : object["children"])
-            if (!buildObject(child, scene, &o.transform(), ctx)) return false;
+            if (!buildObject(child, scene, &o.transform(), path, ctx)) return false;
     }
     return true;
 }
@@ -991,7 +1004,7 @@ std::unique_ptr<Scene> ContentLoader::loadScene(const std::string& name, int bui
         }
     auto scene = std::make_unique<Scene>(world_, name, buildIndex, false);
     for (auto& object : doc["objects"])
-        if (!buildObject(object, *scene, nullptr, ctx)) break;
+        if (!buildObject(object, *scene, nullptr, {}, ctx)) break;
     if (!ctx.failed()) resolve(ctx, *scene);
     // Each component then checks what it cannot run without (required references, tables).
     if (!ctx.failed())
@@ -1023,7 +1036,7 @@ SceneObject* ContentLoader::loadTemplate(const std::string& name) {
     json object = *base;
     Scene& store = world_.templateScene();
     const std::size_t rootsBefore = store.roots().size();
-    const bool built = buildObject(object, store, nullptr, ctx);
+    const bool built = buildObject(object, store, nullptr, {}, ctx);
     SceneObject* root = store.roots().size() > rootsBefore ? &store.roots().back()->object() : nullptr;
     if (built) resolve(ctx, store);
     if (ctx.failed()) {

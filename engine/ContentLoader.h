@@ -38,7 +38,9 @@ private:
     struct Context;
     const nlohmann::json* templateJson(const std::string& name, std::string& error);
     bool expand(nlohmann::json& object, Context& ctx, const std::string& where, int depth);
-    bool buildObject(nlohmann::json& object, Scene& scene, Transform* parent, Context& ctx);
+    // `parentPath` is the path of `parent` ("" for a root), handed down rather than walked up for.
+    bool buildObject(nlohmann::json& object, Scene& scene, Transform* parent, const std::string& parentPath,
+                     Context& ctx);
     bool resolve(Context& ctx, Scene& scene);
     void checkTree(Context& ctx, SceneObject& object);
     bool enterBase(Context& ctx, const std::string& name, const std::string& where);
