@@ -13,9 +13,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <set>
 #include <sstream>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -349,7 +351,7 @@ public:
         // The last list element read must not lend its name to an unknown key.
         pendingLabel_.clear();
         for (auto it = object_.begin(); it != object_.end(); ++it) {
-            if (used_.count(it.key())) continue;
+            if (std::find(used_.begin(), used_.end(), &*it) != used_.end()) continue;
             bool known = false;
             for (const char* e : extra) known = known || it.key() == e;
             if (!known) fail(it.key(), "unknown field");
@@ -477,7 +479,7 @@ private:
         pendingLabel_.clear();
         auto it = object_.find(name);
         if (it == object_.end()) return nullptr;
-        used_.insert(name);
+        used_.push_back(&*it);
         return &*it;
     }
     std::string label(const char* name) const { return pendingLabel_.empty() ? name : pendingLabel_; }
@@ -511,7 +513,7 @@ private:
     std::vector<PendingTemplate>& templates_;
     std::vector<PendingAction>& actions_;
     std::string& error_;
-    std::set<std::string> used_;
+    std::vector<const json*> used_; // the values of the fields read, each a key of object_
     const json* element_ = nullptr;
     std::string elementLabel_;
     std::string pendingLabel_;
@@ -769,8 +771,8 @@ bool ContentLoader::buildObject(json& object, Scene& scene, Transform* parent, c
     if (!withinBounds(ctx, guessPath, parent)) return false;
     if (!expand(object, ctx, guessPath, 0)) return false;
 
-    static const std::set<std::string> keys = {"name",     "tag",   "layer",      "active",   "position",
-                                               "rotation", "scale", "components", "children", "template"};
+    static constexpr std::string_view keys[] = {"name",     "tag",   "layer",      "active",   "position",
+                                                "rotation", "scale", "components", "children", "template"};
     std::string name = "Object";
     if (object.contains("name")) {
         if (!object["name"].is_string()) {
@@ -783,7 +785,7 @@ bool ContentLoader::buildObject(json& object, Scene& scene, Transform* parent, c
     const std::string path = parentPath + "/" + name;
     const std::string where = path + madeFromNote(ctx, o);
     for (auto it = object.begin(); it != object.end(); ++it)
-        if (!keys.count(it.key())) {
+        if (std::find(std::begin(keys), std::end(keys), it.key()) == std::end(keys)) {
             ctx.fail(where, "field '" + it.key() + "': unknown field");
             return false;
         }
