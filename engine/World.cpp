@@ -80,7 +80,9 @@ bool World::validateContent() {
             checkedScenes_.clear();
             return false;
         }
-        if (selfContained) checkedScenes_[i] = std::move(scene);
+        // The scene on show (the window checks after its first frame) would only wait for a reload.
+        if (selfContained && activeScene_->buildIndex() != static_cast<int>(i))
+            checkedScenes_[i] = std::move(scene);
     }
     std::error_code ec;
     const auto dir = contentRoot_ / "templates";
