@@ -52,34 +52,52 @@ float flatDistance(vec3 a, vec3 b) {
     return engine::distance(vec3(a.x, 0, a.z), vec3(b.x, 0, b.z));
 }
 
+// std::lround to the same long, without the library call a ripe plot's place paid twice a frame:
+// the integer part is exact and so is what is left of the value after it.
+long roundedHalfAway(float v) {
+    if (!(std::fabs(v) < 1e9f)) return std::lround(v);
+    const long whole = static_cast<long>(v);
+    const float rest = v - static_cast<float>(whole);
+    return whole + (rest >= 0.5f ? 1 : 0) - (rest <= -0.5f ? 1 : 0);
+}
+
 } // namespace
 
-vec3 Autoplay::standingPoint(const engine::Component& station) {
-    // Where to stand on a station: the middle of its trigger area. Asked for every station on
-    // every frame while stations seldom move, so the middle is worked out again only when the
-    // box's pose or shape differs from the last time; the object's list is walked as it is.
-    for (const auto& c : station.object().components())
-        if (auto* box = engine::detail::castComponent<engine::BoxVolume>(c.get());
-            box && box->isTrigger && box->enabled()) {
-            const engine::Transform& t = box->transform();
-            StandingPoint key{t.localToWorldMatrix(), t.rotation(), box->center.get(), box->size.get(),
-                              vec3(0)};
-            StandingPoint& known = standingPoints_[box];
-            if (known.matrix != key.matrix || known.rotation != key.rotation || known.center != key.center ||
-                known.size != key.size || !known.worked) {
-                const engine::Aabb b = box->worldBounds();
-                key.point = (b.min + b.max) * 0.5f;
-                key.worked = true;
-                // Boxes come and go with farms: a memo grown past any farm's stations starts afresh.
-                if (standingPoints_.size() > 512) {
-                    standingPoints_.clear();
-                    standingPoints_[box] = key;
-                    return key.point;
-                }
-                known = key;
-            }
-            return known.point;
+vec3 Autoplay::standingPoint(const engine::Component& station, StationSpot& spot) {
+    // Where to stand on a station: the middle of its first enabled trigger box. Asked for every
+    // station on every frame while stations seldom move or change, so the boxes are gathered
+    // again only when the station's components may differ, and the middle is worked out again
+    // only when the box's pose or shape differs from the last time.
+    const engine::SceneObject& object = station.object();
+    const std::uint64_t released = engine::detail::releasedHandleCount();
+    if (spot.station != &station || spot.released != released ||
+        spot.components != object.components().size()) {
+        spot.boxes.clear();
+        for (const auto& c : object.components())
+            if (auto* box = engine::detail::castComponent<engine::BoxVolume>(c.get()))
+                spot.boxes.push_back(box);
+        spot.station = &station;
+        spot.released = released;
+        spot.components = object.components().size();
+        spot.box = nullptr;
+    }
+    for (const engine::BoxVolume* box : spot.boxes) {
+        if (!box->isTrigger || !box->enabled()) continue;
+        const engine::Transform& t = box->transform();
+        const glm::mat4 matrix = t.localToWorldMatrix();
+        const engine::quat rotation = t.rotation();
+        if (spot.box != box || spot.matrix != matrix || spot.rotation != rotation ||
+            spot.center != box->center.get() || spot.size != box->size.get()) {
+            const engine::Aabb b = box->worldBounds();
+            spot.box = box;
+            spot.matrix = matrix;
+            spot.rotation = rotation;
+            spot.center = box->center.get();
+            spot.size = box->size.get();
+            spot.point = (b.min + b.max) * 0.5f;
         }
+        return spot.point;
+    }
     return station.transform().position();
 }
 
@@ -445,42 +463,45 @@ void Autoplay::fillSnapshot(FarmSnapshot& s, engine::World& world, FarmManager& 
         s.stackFull = stack->isFull;
     }
     if (Warehouse* yard = farm.warehouse.get()) {
-        s.yard = standingPoint(*yard);
+        s.yard = standingPoint(*yard, yardSpot_);
         s.yardStock = yard->currentProductCount;
         s.yardRatio = std::max(yard->warehouseToProductRatio, 1);
     }
     if (ProductOutArea* area = farm.productOut.get()) {
-        s.area = standingPoint(*area);
+        s.area = standingPoint(*area, areaSpot_);
         s.areaCount = area->currentCount;
         s.areaCapacity = area->capacity;
         if (MoneyZone* pile = area->moneyZone.get()) {
-            s.pile = standingPoint(*pile);
+            s.pile = standingPoint(*pile, pileSpot_);
             s.notes = pile->numOfMoney;
             s.notesSettled = pile->targetAmount == pile->numOfMoney;
         }
     }
-    for (auto& plot : farm.allFields)
-        if (plot && plot->isBorn && plot->object().isActiveInTree())
+    for (const auto& field : farm.allFields)
+        if (Production* plot = field.get(); plot && plot->isBorn && plot->object().isActiveInTree())
             s.ripePlots.push_back(plot->transform().position());
     // On the beach the targets are the crabs that can be caught now, wherever they scuttle.
     if (farm.productionType == ProductionType::Crab)
-        for (auto& hole : farm.allFields)
-            if (hole && hole->object().isActiveInTree())
-                for (auto& crab : hole->crabs)
-                    if (crab && !crab->isCaught && crab->object().isActiveInTree())
+        for (const auto& field : farm.allFields)
+            if (Production* hole = field.get(); hole && hole->object().isActiveInTree())
+                for (const auto& kept : hole->crabs)
+                    if (CrabControl* crab = kept.get();
+                        crab && !crab->isCaught && crab->object().isActiveInTree())
                         s.ripePlots.push_back(crab->transform().position());
     // What there is to spend on.
     if (!zonesOf_ || !zonesOf_.sameTarget(engine::Ref<FarmManager>(farm))) {
         zones_.clear();
         for (auto* zone : farm.object().findAllInTree<UnlockArea>(true)) zones_.emplace_back(zone);
+        zoneSpots_.assign(zones_.size(), StationSpot{});
         zonesOf_ = &farm;
     }
-    for (const auto& kept : zones_)
-        if (UnlockArea* zone = kept.get();
+    for (std::size_t i = 0; i < zones_.size(); ++i)
+        if (UnlockArea* zone = zones_[i].get();
             zone && zone->object().isActiveInTree() && !zone->isPaidAll && zone->currentUnlockCost > 0)
-            s.zones.push_back({standingPoint(*zone), zone->currentUnlockCost, zone->TotalUnlockCost});
+            s.zones.push_back(
+                {standingPoint(*zone, zoneSpots_[i]), zone->currentUnlockCost, zone->TotalUnlockCost});
     if (UpgradeRoom* room = farm.upgradeRoom.get(); room && room->object().isActiveInTree()) {
-        s.upgradeStation = standingPoint(*room);
+        s.upgradeStation = standingPoint(*room, roomSpot_);
         s.upgradeMenuOpen = room->isMenuShow;
         const auto level = [&](FarmUpgradeType kind) {
             std::optional<int>& known = saved_.upgrade[static_cast<std::size_t>(kind)];
@@ -533,7 +554,7 @@ void Autoplay::fillSnapshot(FarmSnapshot& s, engine::World& world, FarmManager& 
                 }
     }
     if (ShopRoom* shop = farm.shopRoom.get(); shop && shop->object().isActiveInTree()) {
-        s.shop = standingPoint(*shop);
+        s.shop = standingPoint(*shop, shopSpot_);
         s.shopMenuOpen = shop->isMenuShow;
         const float prices[] = {shop->FirstEquipmentPrice, shop->SecondEquipmentPrice,
                                 shop->ThirdEquipmentPrice};
@@ -612,7 +633,7 @@ void Autoplay::ageRipePlots(FarmSnapshot& farm, double now) {
     bool sorted = false;
     std::size_t next = 0;
     for (const vec3& p : farm.ripePlots) {
-        const std::pair<long, long> place{std::lround(p.x * 10.0f), std::lround(p.z * 10.0f)};
+        const std::pair<long, long> place{roundedHalfAway(p.x * 10.0f), roundedHalfAway(p.z * 10.0f)};
         double since = now;
         if (next < ripeSince_.size() && ripeSince_[next].first == place) {
             since = ripeSince_[next++].second;

@@ -27,7 +27,6 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -315,18 +314,25 @@ private:
     };
     void forgetSavedLevelsUnlessStill(engine::World& world, FarmManager& farm);
     SavedLevels saved_;
-    // Where to stand on a station, by its trigger box, with the pose and shape it was worked
-    // out from.
-    struct StandingPoint {
+    // Where to stand on one station, kept between frames: the station's box volumes in their
+    // order, gathered again only when the station or its components may have changed (another
+    // station, a component added, or any handle released), and the point with the pose and
+    // shape of the box it was worked out from.
+    struct StationSpot {
+        const engine::Component* station = nullptr;
+        std::size_t components = 0;
+        std::uint64_t released = 0;
+        std::vector<const engine::BoxVolume*> boxes;
+        const engine::BoxVolume* box = nullptr;
         glm::mat4 matrix{1.0f};
         engine::quat rotation{1, 0, 0, 0};
         engine::vec3 center{0};
         engine::vec3 size{0};
         engine::vec3 point{0};
-        bool worked = false;
     };
-    engine::vec3 standingPoint(const engine::Component& station);
-    std::unordered_map<const engine::BoxVolume*, StandingPoint> standingPoints_;
+    static engine::vec3 standingPoint(const engine::Component& station, StationSpot& spot);
+    StationSpot yardSpot_, areaSpot_, pileSpot_, roomSpot_, shopSpot_;
+    std::vector<StationSpot> zoneSpots_; // beside zones_
     // This frame's snapshot, kept so its lists keep their room.
     FarmSnapshot snapshot_;
     std::unique_ptr<SpendingPolicy> spending_;
