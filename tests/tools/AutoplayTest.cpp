@@ -9,6 +9,7 @@
 #include "economy/MoneyManager.h"
 #include "economy/ShopRoom.h"
 #include "economy/UpgradeRoom.h"
+#include "engine/BoxVolume.h"
 #include "farm/FarmManager.h"
 #include "farm/Production.h"
 #include "player/Player.h"
@@ -632,6 +633,61 @@ TEST(AutoplayField, TheSnapshotSellsWhatTheStoreHoldsNow) {
     SaveKeys::writeFlag(w.world(), SaveKeys::equipmentOwned(shop.GetKey(), 1), true);
     EXPECT_FALSE(offered(At::Shop, 1).has_value());
     EXPECT_TRUE(offered(At::Shop, 2).has_value()) << "the next piece is offered once the first is owned";
+}
+
+// The snapshot keeps where to stand on each station between frames: a station moved, its box
+// reshaped, switched off for another or joined by a new one must show in the very next
+// snapshot, as the middle of the first enabled trigger box or, without one, the station itself.
+TEST(AutoplayField, TheSnapshotStandsOnEachStationAsItIsNow) {
+    testing::HeadlessWorld w;
+    w.open("GameScene");
+    w.frames(2);
+    Autoplay autoplay;
+    auto& farm = w.get<FarmManager>("/WheatFarm");
+    Warehouse& yard = *farm.warehouse;
+    engine::SceneObject& station = yard.object();
+    engine::BoxVolume* first = nullptr;
+    for (auto* box : station.getComponents<engine::BoxVolume>())
+        if (!first && box->isTrigger && box->enabled()) first = box;
+    ASSERT_NE(first, nullptr);
+    const auto expected = [&]() -> vec3 {
+        for (auto* box : station.getComponents<engine::BoxVolume>())
+            if (box->isTrigger && box->enabled()) {
+                const engine::Aabb b = box->worldBounds();
+                return (b.min + b.max) * 0.5f;
+            }
+        return yard.transform().position();
+    };
+    const auto standsAt = [&] {
+        return autoplay.snapshotOf(w.world(), farm, *farm.player, Errand::None).yard.value_or(vec3(-999));
+    };
+    engine::BoxVolume* second = nullptr;
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } changes[] = {
+        {"as laid out", [] {}},
+        {"the station moved",
+         [&] { yard.transform().setPosition(yard.transform().position() + vec3(3, 0, 1)); }},
+        {"its parent turned",
+         [&] { station.transform().parent()->setLocalRotation(engine::angleAxis(0.5f, vec3(0, 1, 0))); }},
+        {"the box resized", [&] { first->size = first->size.get() * 2.0f; }},
+        {"the box's centre moved", [&] { first->center = first->center.get() + vec3(1, 0, 0); }},
+        {"a second trigger box added, still behind the first",
+         [&] {
+             second = &station.addComponent<engine::BoxVolume>();
+             second->isTrigger = true;
+             second->center = vec3(0, 0, 5);
+         }},
+        {"the first switched off", [&] { first->setEnabled(false); }},
+        {"the second no trigger any more", [&] { second->isTrigger = false; }},
+        {"the first back on", [&] { first->setEnabled(true); }},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        EXPECT_EQ(standsAt(), expected());
+    }
 }
 
 } // namespace
