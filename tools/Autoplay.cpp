@@ -79,17 +79,16 @@ vec3 Autoplay::standingPoint(const engine::Component& station, StationSpot& spot
         spot.station = &station;
         spot.released = released;
         spot.components = object.components().size();
-        spot.box = nullptr;
     }
     for (const engine::BoxVolume* box : spot.boxes) {
         if (!box->isTrigger || !box->enabled()) continue;
         const engine::Transform& t = box->transform();
         const glm::mat4 matrix = t.localToWorldMatrix();
         const engine::quat rotation = t.rotation();
-        if (spot.box != box || spot.matrix != matrix || spot.rotation != rotation ||
+        if (!spot.worked || spot.matrix != matrix || spot.rotation != rotation ||
             spot.center != box->center.get() || spot.size != box->size.get()) {
             const engine::Aabb b = box->worldBounds();
-            spot.box = box;
+            spot.worked = true;
             spot.matrix = matrix;
             spot.rotation = rotation;
             spot.center = box->center.get();
@@ -516,15 +515,20 @@ void Autoplay::fillSnapshot(FarmSnapshot& s, engine::World& world, FarmManager& 
                                      FarmUpgradeType::ProductPrice, FarmUpgradeType::GrowthSpeed})
             upgrade(kind);
         // A station without a required zone hires at once.
-        const auto paid = [](auto& area) { return !area || area->CheckIfCompleted(); };
+        const auto paid = [&](const engine::Ref<UnlockArea>& area, std::size_t which) {
+            if (!area) return true;
+            SavedLevels::Paid& known = saved_.zonePaid[which];
+            if (!known.zone.sameTarget(area)) known = {area, area->CheckIfCompleted()};
+            return known.paid;
+        };
         if (level(FarmUpgradeType::UnlockHelper) > 0)
             upgrade(FarmUpgradeType::Helper);
-        else if (paid(room->helperRequiredUnlock))
+        else if (paid(room->helperRequiredUnlock, 0))
             sell(FarmUpgradeType::UnlockHelper, room->Helper1Price);
         if (level(FarmUpgradeType::UnlockHelper2) > 0) {
             upgrade(FarmUpgradeType::Helper2Speed);
             upgrade(FarmUpgradeType::Helper2Capacity);
-        } else if (paid(room->helper2RequiredUnlock)) {
+        } else if (paid(room->helper2RequiredUnlock, 1)) {
             sell(FarmUpgradeType::UnlockHelper2, room->Helper2Price);
         }
     }
@@ -580,6 +584,17 @@ void Autoplay::forgetSavedLevelsUnlessStill(engine::World& world, FarmManager& f
     saved_.shop = shop;
 }
 
+const MissionContentControl* Autoplay::currentMissionOf(const MissionControl& missions) {
+    // The card on show stays the same for many frames: its mission, once found on it, is the
+    // first of its kind there for as long as it lives (components only join at the end).
+    const engine::SceneObject* panel = missions.currentMissionPanel.get();
+    if (!panel || !panel->activeFlag()) return nullptr;
+    if (const MissionContentControl* kept = mission_.get(); kept && &kept->object() == panel) return kept;
+    MissionContentControl* found = missions.currentMission();
+    mission_ = found;
+    return found;
+}
+
 bool Autoplay::followMission(engine::World& world, FarmManager& farm, FarmSnapshot& snapshot) {
     MissionControl* missions = missions_.shownIn(world);
     if (!missions) return false;
@@ -587,7 +602,7 @@ bool Autoplay::followMission(engine::World& world, FarmManager& farm, FarmSnapsh
         if (auto* button = missions->rewardButton->getComponent<engine::Button>(); button && button->press())
             return true;
     }
-    const MissionContentControl* mission = missions->currentMission();
+    const MissionContentControl* mission = currentMissionOf(*missions);
     if (!mission) {
         // Later in the list the card folds into a button after a while: a player taps it to
         // read the goal again.
@@ -599,7 +614,9 @@ bool Autoplay::followMission(engine::World& world, FarmManager& farm, FarmSnapsh
         return station && mission->delegateTarget.get() == &station->object();
     };
     using Kind = MissionContentControl::Kind;
-    switch (MissionContentControl::kindOf(mission->missionIndex)) {
+    if (mission->missionIndex != missionKind_.first)
+        missionKind_ = {mission->missionIndex, MissionContentControl::kindOf(mission->missionIndex)};
+    switch (missionKind_.second) {
     case Kind::UpgradeLevel:
     case Kind::UpgradeProgress:
     case Kind::HireHelper:

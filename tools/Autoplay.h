@@ -22,6 +22,7 @@
 #include "engine/Math.h"
 #include "engine/SceneObject.h"
 #include "engine/World.h"
+#include "missions/MissionContentControl.h"
 
 #include <array>
 #include <cstdint>
@@ -303,7 +304,7 @@ private:
     // the farm and only switch on and off.
     engine::Ref<FarmManager> zonesOf_;
     std::vector<engine::Ref<UnlockArea>> zones_;
-    // The current farm's stations' levels and equipment as saved, each read from the store the
+    // The current farm's stations' levels, equipment and hires' zones as saved, each read from the store the
     // first time a snapshot asks for it after the store, or the farm's stations, last changed.
     struct SavedLevels {
         std::uint64_t revision = 0;
@@ -311,9 +312,20 @@ private:
         engine::Ref<ShopRoom> shop;
         std::array<std::optional<int>, kFarmUpgradeTypeCount> upgrade;
         std::array<std::optional<int>, 3> equipment; // owned (1) or not, equipment 1 to 3
+        // Whether the zones the two hires wait for are paid, each with the zone it was read for.
+        struct Paid {
+            engine::Ref<UnlockArea> zone;
+            bool paid = false;
+        };
+        std::array<Paid, 2> zonePaid;
     };
     void forgetSavedLevelsUnlessStill(engine::World& world, FarmManager& farm);
     SavedLevels saved_;
+    // The mission on the card on show, as MissionControl::currentMission finds it, kept while it
+    // stays on that card; and the kind of the last mission's number.
+    const MissionContentControl* currentMissionOf(const MissionControl& missions);
+    engine::Ref<MissionContentControl> mission_;
+    std::pair<int, MissionContentControl::Kind> missionKind_{-1, MissionContentControl::Kind::None};
     // Where to stand on one station, kept between frames: the station's box volumes in their
     // order, gathered again only when the station or its components may have changed (another
     // station, a component added, or any handle released), and the point with the pose and
@@ -323,7 +335,7 @@ private:
         std::size_t components = 0;
         std::uint64_t released = 0;
         std::vector<const engine::BoxVolume*> boxes;
-        const engine::BoxVolume* box = nullptr;
+        bool worked = false;
         glm::mat4 matrix{1.0f};
         engine::quat rotation{1, 0, 0, 0};
         engine::vec3 center{0};
