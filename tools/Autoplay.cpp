@@ -52,6 +52,15 @@ float flatDistance(vec3 a, vec3 b) {
     return engine::distance(vec3(a.x, 0, a.z), vec3(b.x, 0, b.z));
 }
 
+// The matrices' every element equal as floats, as glm's == tells, without stopping at the first
+// that differs: the station's pose is compared on every frame and seldom differs.
+bool sameMatrix(const glm::mat4& a, const glm::mat4& b) {
+    bool same = true;
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r) same &= a[c][r] == b[c][r];
+    return same;
+}
+
 // std::lround to the same long, without the library call a ripe plot's place paid twice a frame:
 // the integer part is exact and so is what is left of the value after it.
 long roundedHalfAway(float v) {
@@ -85,7 +94,7 @@ vec3 Autoplay::standingPoint(const engine::Component& station, StationSpot& spot
         const engine::Transform& t = box->transform();
         const glm::mat4 matrix = t.localToWorldMatrix();
         const engine::quat rotation = t.rotation();
-        if (!spot.worked || spot.matrix != matrix || spot.rotation != rotation ||
+        if (!spot.worked || !sameMatrix(spot.matrix, matrix) || spot.rotation != rotation ||
             spot.center != box->center.get() || spot.size != box->size.get()) {
             const engine::Aabb b = box->worldBounds();
             spot.worked = true;
@@ -645,11 +654,13 @@ void Autoplay::ageRipePlots(FarmSnapshot& farm, double now) {
     // The field comes in the same order frame after frame, so each plot is looked for first where
     // the last frame had the next one; only a plot not there is looked up among all the places,
     // sorted for that the first time a frame needs it. Two lists swapped each frame allocate nothing.
-    seenRipe_.clear();
-    farm.ripeFor.clear();
+    const std::size_t count = farm.ripePlots.size();
+    seenRipe_.resize(count);
+    farm.ripeFor.resize(count);
     bool sorted = false;
     std::size_t next = 0;
-    for (const vec3& p : farm.ripePlots) {
+    for (std::size_t n = 0; n < count; ++n) {
+        const vec3& p = farm.ripePlots[n];
         const std::pair<long, long> place{roundedHalfAway(p.x * 10.0f), roundedHalfAway(p.z * 10.0f)};
         double since = now;
         if (next < ripeSince_.size() && ripeSince_[next].first == place) {
@@ -672,8 +683,8 @@ void Autoplay::ageRipePlots(FarmSnapshot& farm, double now) {
                 next = *known + 1;
             }
         }
-        seenRipe_.emplace_back(place, since);
-        farm.ripeFor.push_back(static_cast<float>(now - since));
+        seenRipe_[n] = {place, since};
+        farm.ripeFor[n] = static_cast<float>(now - since);
     }
     // A plot harvested and ripe again starts waiting anew.
     ripeSince_.swap(seenRipe_);
