@@ -52,15 +52,6 @@ float flatDistance(vec3 a, vec3 b) {
     return engine::distance(vec3(a.x, 0, a.z), vec3(b.x, 0, b.z));
 }
 
-// The matrices' every element equal as floats, as glm's == tells, without stopping at the first
-// that differs: the station's pose is compared on every frame and seldom differs.
-bool sameMatrix(const glm::mat4& a, const glm::mat4& b) {
-    bool same = true;
-    for (int c = 0; c < 4; ++c)
-        for (int r = 0; r < 4; ++r) same &= a[c][r] == b[c][r];
-    return same;
-}
-
 // std::lround to the same long, without the library call a ripe plot's place paid twice a frame:
 // the integer part is exact and so is what is left of the value after it.
 long roundedHalfAway(float v) {
@@ -94,7 +85,7 @@ vec3 Autoplay::standingPoint(const engine::Component& station, StationSpot& spot
         const engine::Transform& t = box->transform();
         const glm::mat4 matrix = t.localToWorldMatrix();
         const engine::quat rotation = t.rotation();
-        if (!spot.worked || !sameMatrix(spot.matrix, matrix) || spot.rotation != rotation ||
+        if (!spot.worked || spot.matrix != matrix || spot.rotation != rotation ||
             spot.center != box->center.get() || spot.size != box->size.get()) {
             const engine::Aabb b = box->worldBounds();
             spot.worked = true;

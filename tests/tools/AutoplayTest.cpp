@@ -8,10 +8,12 @@
 #include "core/SaveKeys.h"
 #include "economy/MoneyManager.h"
 #include "economy/ShopRoom.h"
+#include "economy/UnlockArea.h"
 #include "economy/UpgradeRoom.h"
 #include "engine/BoxVolume.h"
 #include "farm/FarmManager.h"
 #include "farm/Production.h"
+#include "missions/MissionControl.h"
 #include "player/Player.h"
 #include "selling/TruckManager.h"
 #include "selling/Warehouse.h"
@@ -19,10 +21,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <optional>
 #include <set>
+#include <tuple>
 
 namespace farmstead {
 namespace {
@@ -633,6 +637,53 @@ TEST(AutoplayField, TheSnapshotSellsWhatTheStoreHoldsNow) {
     SaveKeys::writeFlag(w.world(), SaveKeys::equipmentOwned(shop.GetKey(), 1), true);
     EXPECT_FALSE(offered(At::Shop, 1).has_value());
     EXPECT_TRUE(offered(At::Shop, 2).has_value()) << "the next piece is offered once the first is owned";
+
+    // The first hire waits for its zone: paid in the store, it is for sale at once.
+    ASSERT_TRUE(room.helperRequiredUnlock);
+    const auto zoneState = SaveKeys::unlockState(room.helperRequiredUnlock->objKey);
+    ASSERT_FALSE(offered(At::UpgradeStation, static_cast<int>(FarmUpgradeType::UnlockHelper)).has_value());
+    SaveKeys::write(w.world(), zoneState, 2);
+    EXPECT_TRUE(offered(At::UpgradeStation, static_cast<int>(FarmUpgradeType::UnlockHelper)).has_value());
+    w.world().prefs().deleteKey(zoneState.name);
+    EXPECT_FALSE(offered(At::UpgradeStation, static_cast<int>(FarmUpgradeType::UnlockHelper)).has_value());
+}
+
+// The mission the autoplay follows is the one on the card on show: a card that changes, or one
+// hidden, shows in the next frame's snapshot as a fresh autoplay reads it.
+TEST(AutoplayField, FollowsTheMissionOnTheCardOnShow) {
+    testing::HeadlessWorld w;
+    w.open("GameScene");
+    w.frames(2);
+    auto& farm = w.get<FarmManager>("/WheatFarm");
+    MissionControl* missions = nullptr;
+    w.world().forEachLiveObject([&](engine::SceneObject& o) {
+        if (!missions) missions = o.getComponent<MissionControl>();
+    });
+    ASSERT_NE(missions, nullptr);
+    ASSERT_GE(missions->MissionPanels.size(), 12u);
+    Autoplay kept;
+    const auto asks = [&](Autoplay& autoplay) {
+        Snapshot s;
+        autoplay.followMission(w.world(), farm, s);
+        return std::tuple(s.missionPurchase, s.missionWantsLoad, s.keepEquipment);
+    };
+    std::vector<std::tuple<std::optional<Purchase>, bool, bool>> seen;
+    for (std::size_t i = 0; i < 12; ++i) {
+        SCOPED_TRACE(i);
+        engine::SceneObject* panel = missions->MissionPanels[i].get();
+        ASSERT_NE(panel, nullptr);
+        missions->currentMissionPanel = panel;
+        const bool shown = panel->activeFlag();
+        for (bool show : {true, false, true}) {
+            panel->setActive(show);
+            Autoplay fresh;
+            const auto wanted = asks(fresh);
+            EXPECT_EQ(asks(kept), wanted) << (show ? "shown" : "hidden");
+            if (std::find(seen.begin(), seen.end(), wanted) == seen.end()) seen.push_back(wanted);
+        }
+        panel->setActive(shown);
+    }
+    EXPECT_GE(seen.size(), 3u) << "the cards ask for different things";
 }
 
 // The snapshot keeps where to stand on each station between frames: a station moved, its box
