@@ -63,11 +63,9 @@ long roundedHalfAway(float v) {
 
 } // namespace
 
-vec3 Autoplay::standingPoint(const engine::Component& station, StationSpot& spot) {
-    // Where to stand on a station: the middle of its first enabled trigger box. Asked for every
-    // station on every frame while stations seldom move or change, so the boxes are gathered
-    // again only when the station's components may differ, and the middle is worked out again
-    // only when the box's pose or shape differs from the last time.
+const engine::BoxVolume* Autoplay::triggerBoxOf(const engine::Component& station, StationSpot& spot) {
+    // Asked for every station on every frame while stations seldom change, so the boxes are
+    // gathered again only when the station's components may differ.
     const engine::SceneObject& object = station.object();
     const std::uint64_t released = engine::detail::releasedHandleCount();
     if (spot.station != &station || spot.released != released ||
@@ -80,24 +78,37 @@ vec3 Autoplay::standingPoint(const engine::Component& station, StationSpot& spot
         spot.released = released;
         spot.components = object.components().size();
     }
-    for (const engine::BoxVolume* box : spot.boxes) {
-        if (!box->isTrigger || !box->enabled()) continue;
-        const engine::Transform& t = box->transform();
-        const glm::mat4 matrix = t.localToWorldMatrix();
-        const engine::quat rotation = t.rotation();
-        if (!spot.worked || spot.matrix != matrix || spot.rotation != rotation ||
-            spot.center != box->center.get() || spot.size != box->size.get()) {
-            const engine::Aabb b = box->worldBounds();
-            spot.worked = true;
-            spot.matrix = matrix;
-            spot.rotation = rotation;
-            spot.center = box->center.get();
-            spot.size = box->size.get();
-            spot.point = (b.min + b.max) * 0.5f;
-        }
-        return spot.point;
+    for (const engine::BoxVolume* box : spot.boxes)
+        if (box->isTrigger && box->enabled()) return box;
+    return nullptr;
+}
+
+bool Autoplay::shapeChanged(const engine::BoxVolume& box, StationSpot& spot) {
+    // What the box's place in the world is made of; any box with the same makes the same.
+    const engine::Transform& t = box.transform();
+    const glm::mat4 matrix = t.localToWorldMatrix();
+    const engine::quat rotation = t.rotation();
+    if (spot.worked && spot.matrix == matrix && spot.rotation == rotation &&
+        spot.center == box.center.get() && spot.size == box.size.get())
+        return false;
+    spot.worked = true;
+    spot.matrix = matrix;
+    spot.rotation = rotation;
+    spot.center = box.center.get();
+    spot.size = box.size.get();
+    return true;
+}
+
+vec3 Autoplay::standingPoint(const engine::Component& station, StationSpot& spot) {
+    // Where to stand on a station: the middle of its first enabled trigger box, worked out again
+    // only when the box's pose or shape differs from the last time.
+    const engine::BoxVolume* box = triggerBoxOf(station, spot);
+    if (!box) return station.transform().position();
+    if (shapeChanged(*box, spot)) {
+        const engine::Aabb b = box->worldBounds();
+        spot.point = (b.min + b.max) * 0.5f;
     }
-    return station.transform().position();
+    return spot.point;
 }
 
 engine::vec2 Autoplay::stickFor(vec3 worldDirection, float cameraAngle) {
@@ -536,26 +547,33 @@ void Autoplay::fillSnapshot(FarmSnapshot& s, engine::World& world, FarmManager& 
         s.ripeInWater = true;
         s.inWater = farmer.isInWater;
         const double now = world.time().gameSeconds;
-        for (auto& kept : farm.waterOnOffs)
-            if (WaterOnOffControl* edge = kept.get(); edge && edge->object().isActiveInTree())
-                for (const auto& c : edge->object().components()) {
-                    auto* box = engine::detail::castComponent<engine::BoxVolume>(c.get());
-                    if (!box || !box->isTrigger || !box->enabled()) continue;
-                    const engine::Volume::WorldShape shape = box->worldShape();
-                    FarmSnapshot::Edge e;
-                    e.centre = shape.center;
-                    const float heading = glm::radians(Player::jumpInHeading(edge->waterDirection));
-                    e.intoWater = vec3(std::sin(heading), 0, std::cos(heading));
-                    const vec3 along(e.intoWater.z, 0, -e.intoWater.x);
-                    for (int i = 0; i < 3; ++i) {
-                        e.halfLength += std::abs(glm::dot(shape.axes[i], along)) * shape.halfExtents[i];
-                        e.halfDepth += std::abs(glm::dot(shape.axes[i], e.intoWater)) * shape.halfExtents[i];
-                    }
-                    for (const auto& [centre, until] : avoidEdges_)
-                        if (until > now && flatDistance(centre, e.centre) < 0.1f) e.avoid = true;
-                    s.edges.push_back(e);
-                    break;
+        if (edgeSpots_.size() != farm.waterOnOffs.size()) edgeSpots_.resize(farm.waterOnOffs.size());
+        for (std::size_t i = 0; i < farm.waterOnOffs.size(); ++i) {
+            WaterOnOffControl* edge = farm.waterOnOffs[i].get();
+            if (!edge || !edge->object().isActiveInTree()) continue;
+            EdgeSpot& known = edgeSpots_[i];
+            const engine::BoxVolume* box = triggerBoxOf(*edge, known.spot);
+            if (!box) continue;
+            const int direction = static_cast<int>(edge->waterDirection);
+            if (shapeChanged(*box, known.spot) || known.direction != direction) {
+                known.direction = direction;
+                const engine::Volume::WorldShape shape = box->worldShape();
+                FarmSnapshot::Edge& e = known.edge;
+                e = FarmSnapshot::Edge{};
+                e.centre = shape.center;
+                const float heading = glm::radians(Player::jumpInHeading(edge->waterDirection));
+                e.intoWater = vec3(std::sin(heading), 0, std::cos(heading));
+                const vec3 along(e.intoWater.z, 0, -e.intoWater.x);
+                for (int k = 0; k < 3; ++k) {
+                    e.halfLength += std::abs(glm::dot(shape.axes[k], along)) * shape.halfExtents[k];
+                    e.halfDepth += std::abs(glm::dot(shape.axes[k], e.intoWater)) * shape.halfExtents[k];
                 }
+            }
+            FarmSnapshot::Edge e = known.edge;
+            for (const auto& [centre, until] : avoidEdges_)
+                if (until > now && flatDistance(centre, e.centre) < 0.1f) e.avoid = true;
+            s.edges.push_back(e);
+        }
     }
     if (ShopRoom* shop = farm.shopRoom.get(); shop && shop->object().isActiveInTree()) {
         s.shop = standingPoint(*shop, shopSpot_);

@@ -342,8 +342,21 @@ private:
         engine::vec3 size{0};
         engine::vec3 point{0};
     };
+    // The station's first enabled trigger box, or null.
+    static const engine::BoxVolume* triggerBoxOf(const engine::Component& station, StationSpot& spot);
+    // Whether the box's pose or shape differs from the one the spot last worked from; it is
+    // then taken as the one to work from.
+    static bool shapeChanged(const engine::BoxVolume& box, StationSpot& spot);
     static engine::vec3 standingPoint(const engine::Component& station, StationSpot& spot);
     StationSpot yardSpot_, areaSpot_, pileSpot_, roomSpot_, shopSpot_;
+    // A water edge as crossed, beside the farm's water edges, worked out again only when its box
+    // or the way to the water differs.
+    struct EdgeSpot {
+        StationSpot spot;
+        int direction = -1;
+        FarmSnapshot::Edge edge;
+    };
+    std::vector<EdgeSpot> edgeSpots_;
     std::vector<StationSpot> zoneSpots_; // beside zones_
     // This frame's snapshot, kept so its lists keep their room.
     FarmSnapshot snapshot_;
