@@ -2,8 +2,10 @@
 // water, what brings it out, and that every other farm is played as before.
 #include "tools/Autoplay.h"
 
+#include "engine/BoxVolume.h"
 #include "farm/FarmManager.h"
 #include "player/Player.h"
+#include "player/WaterOnOffControl.h"
 #include "support/HeadlessWorld.h"
 #include "support/SceneFixture.h"
 
@@ -279,6 +281,40 @@ TEST(AutoplayWater, TheSnapshotReadsEachEdgeAsTheFarmerCrossesIt) {
         EXPECT_NEAR(s.edges[i].halfLength, expected[i].halfLength, 1e-4f);
         EXPECT_NEAR(s.edges[i].halfDepth, expected[i].halfDepth, 1e-4f);
         EXPECT_FALSE(s.edges[i].avoid);
+    }
+
+    // The edges are kept between frames: one moved, turned, reshaped, turned to other water,
+    // opened or closed shows in the next snapshot as a fresh autoplay reads it.
+    const auto edgeOf = [&](const char* name) -> engine::SceneObject& {
+        return w.get<WaterOnOffControl>(name).object();
+    };
+    const auto boxOf = [&](const char* name) { return edgeOf(name).getComponent<engine::BoxVolume>(); };
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } changes[] = {
+        {"an edge moved", [&] { edgeOf("/Farm/Side").transform().setPosition(vec3(-7, 0, 10)); }},
+        {"an edge turned", [&] { edgeOf("/Farm/Corner").transform().setEulerAngles(vec3(0, 30, 0)); }},
+        {"a box resized", [&] { boxOf("/Farm/Corner")->size = vec3(4, 2, 0.6f); }},
+        {"the water on another side",
+         [&] { w.get<WaterOnOffControl>("/Farm/Side").waterDirection = WaterDirection::Left; }},
+        {"a closed edge opened", [&] { edgeOf("/Farm/Closed").setActive(true); }},
+        {"a box switched off", [&] { boxOf("/Farm/Side")->setEnabled(false); }},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        Autoplay fresh;
+        const Snapshot now = autoplay.snapshotOf(w.world(), farm, farmer, Errand::None);
+        const Snapshot wanted = fresh.snapshotOf(w.world(), farm, farmer, Errand::None);
+        ASSERT_EQ(now.edges.size(), wanted.edges.size());
+        for (std::size_t i = 0; i < now.edges.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(now.edges[i].centre, wanted.edges[i].centre);
+            EXPECT_EQ(now.edges[i].intoWater, wanted.edges[i].intoWater);
+            EXPECT_EQ(now.edges[i].halfLength, wanted.edges[i].halfLength);
+            EXPECT_EQ(now.edges[i].halfDepth, wanted.edges[i].halfDepth);
+        }
     }
 }
 
