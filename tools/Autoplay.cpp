@@ -65,21 +65,26 @@ long roundedHalfAway(float v) {
 
 const engine::BoxVolume* Autoplay::triggerBoxOf(const engine::Component& station, StationSpot& spot) {
     // Asked for every station on every frame while stations seldom change, so the boxes are
-    // gathered again only when the station's components may differ.
-    const engine::SceneObject& object = station.object();
-    const std::uint64_t released = engine::detail::releasedHandleCount();
-    if (spot.station != &station || spot.released != released ||
-        spot.components != object.components().size()) {
+    // gathered again only when the components may differ: components join at the end, so one
+    // added changes the last, and one removed changes the count or takes a box with it.
+    const auto& components = station.object().components();
+    engine::RefBase self, last;
+    self.setHandled(&station);
+    if (!components.empty()) last.setHandled(components.back().get());
+    bool same =
+        spot.station.sameTarget(self) && spot.components == components.size() && spot.last.sameTarget(last);
+    for (std::size_t i = 0; same && i < spot.boxes.size(); ++i) same = static_cast<bool>(spot.boxes[i]);
+    if (!same) {
         spot.boxes.clear();
-        for (const auto& c : object.components())
+        for (const auto& c : components)
             if (auto* box = engine::detail::castComponent<engine::BoxVolume>(c.get()))
-                spot.boxes.push_back(box);
-        spot.station = &station;
-        spot.released = released;
-        spot.components = object.components().size();
+                spot.boxes.emplace_back(box);
+        spot.station = self;
+        spot.components = components.size();
+        spot.last = last;
     }
-    for (const engine::BoxVolume* box : spot.boxes)
-        if (box->isTrigger && box->enabled()) return box;
+    for (const auto& kept : spot.boxes)
+        if (const engine::BoxVolume* box = kept.get(); box->isTrigger && box->enabled()) return box;
     return nullptr;
 }
 

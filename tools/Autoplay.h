@@ -327,14 +327,14 @@ private:
     engine::Ref<MissionContentControl> mission_;
     std::pair<int, MissionContentControl::Kind> missionKind_{-1, MissionContentControl::Kind::None};
     // Where to stand on one station, kept between frames: the station's box volumes in their
-    // order, gathered again only when the station or its components may have changed (another
-    // station, a component added, or any handle released), and the point with the pose and
-    // shape of the box it was worked out from.
+    // order, gathered again only when its components may have changed (another station, another
+    // count or last component, or a box gone), and the point with the pose and shape of the box
+    // it was worked out from.
     struct StationSpot {
-        const engine::Component* station = nullptr;
+        engine::RefBase station;
         std::size_t components = 0;
-        std::uint64_t released = 0;
-        std::vector<const engine::BoxVolume*> boxes;
+        engine::RefBase last;
+        std::vector<engine::Ref<engine::BoxVolume>> boxes;
         bool worked = false;
         glm::mat4 matrix{1.0f};
         engine::quat rotation{1, 0, 0, 0};
