@@ -38,6 +38,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace farmstead {
@@ -50,6 +51,19 @@ constexpr float kOnStation = 0.35f;
 
 float flatDistance(vec3 a, vec3 b) {
     return engine::distance(vec3(a.x, 0, a.z), vec3(b.x, 0, b.z));
+}
+
+// Every element equal as floats (as glm's == tells: a NaN differs, -0 equals 0), four at a time:
+// a station's pose is compared on every frame and nearly always the same.
+static_assert(sizeof(glm::mat4) == 16 * sizeof(float));
+bool sameMatrix(const glm::mat4& a, const glm::mat4& b) {
+    using Lanes = float __attribute__((vector_size(16)));
+    using Mask = int __attribute__((vector_size(16)));
+    Lanes x[4], y[4];
+    std::memcpy(x, &a, sizeof x);
+    std::memcpy(y, &b, sizeof y);
+    const Mask equal = (x[0] == y[0]) & (x[1] == y[1]) & (x[2] == y[2]) & (x[3] == y[3]);
+    return (equal[0] & equal[1] & equal[2] & equal[3]) != 0;
 }
 
 // std::lround to the same long, without the library call a ripe plot's place paid twice a frame:
@@ -66,25 +80,37 @@ long roundedHalfAway(float v) {
 const engine::BoxVolume* Autoplay::triggerBoxOf(const engine::Component& station, StationSpot& spot) {
     // Asked for every station on every frame while stations seldom change, so the boxes are
     // gathered again only when the components may differ: components join at the end, so one
-    // added changes the last, and one removed changes the count or takes a box with it.
+    // added changes the last, and one removed changes the count or takes a box with it. While
+    // no handle has been released no address can have been reused, and the pointers tell.
     const auto& components = station.object().components();
-    engine::RefBase self, last;
-    self.setHandled(&station);
-    if (!components.empty()) last.setHandled(components.back().get());
-    bool same =
-        spot.station.sameTarget(self) && spot.components == components.size() && spot.last.sameTarget(last);
-    for (std::size_t i = 0; same && i < spot.boxes.size(); ++i) same = static_cast<bool>(spot.boxes[i]);
+    const engine::Component* last = components.empty() ? nullptr : components.back().get();
+    const std::uint64_t released = engine::detail::releasedHandleCount();
+    bool same = spot.station == &station && spot.components == components.size() && spot.last == last;
+    if (same && spot.released != released) {
+        engine::RefBase self, lastNow;
+        self.setHandled(&station);
+        lastNow.setHandled(last);
+        same = spot.stationRef.sameTarget(self) && spot.lastRef.sameTarget(lastNow);
+        for (std::size_t i = 0; same && i < spot.boxRefs.size(); ++i)
+            same = static_cast<bool>(spot.boxRefs[i]);
+    }
     if (!same) {
         spot.boxes.clear();
+        spot.boxRefs.clear();
         for (const auto& c : components)
-            if (auto* box = engine::detail::castComponent<engine::BoxVolume>(c.get()))
-                spot.boxes.emplace_back(box);
-        spot.station = self;
+            if (auto* box = engine::detail::castComponent<engine::BoxVolume>(c.get())) {
+                spot.boxes.push_back(box);
+                spot.boxRefs.emplace_back(box);
+            }
+        spot.station = &station;
         spot.components = components.size();
         spot.last = last;
+        spot.stationRef.setHandled(&station);
+        spot.lastRef.setHandled(last);
     }
-    for (const auto& kept : spot.boxes)
-        if (const engine::BoxVolume* box = kept.get(); box->isTrigger && box->enabled()) return box;
+    spot.released = released;
+    for (const engine::BoxVolume* box : spot.boxes)
+        if (box->isTrigger && box->enabled()) return box;
     return nullptr;
 }
 
@@ -93,7 +119,7 @@ bool Autoplay::shapeChanged(const engine::BoxVolume& box, StationSpot& spot) {
     const engine::Transform& t = box.transform();
     const glm::mat4 matrix = t.localToWorldMatrix();
     const engine::quat rotation = t.rotation();
-    if (spot.worked && spot.matrix == matrix && spot.rotation == rotation &&
+    if (spot.worked && sameMatrix(spot.matrix, matrix) && spot.rotation == rotation &&
         spot.center == box.center.get() && spot.size == box.size.get())
         return false;
     spot.worked = true;

@@ -331,10 +331,13 @@ private:
     // count or last component, or a box gone), and the point with the pose and shape of the box
     // it was worked out from.
     struct StationSpot {
-        engine::RefBase station;
+        const engine::Component* station = nullptr;
         std::size_t components = 0;
-        engine::RefBase last;
-        std::vector<engine::Ref<engine::BoxVolume>> boxes;
+        const engine::Component* last = nullptr;
+        std::uint64_t released = 0; // while no handle is released, the pointers tell
+        engine::RefBase stationRef, lastRef;
+        std::vector<const engine::BoxVolume*> boxes;
+        std::vector<engine::Ref<engine::BoxVolume>> boxRefs;
         bool worked = false;
         glm::mat4 matrix{1.0f};
         engine::quat rotation{1, 0, 0, 0};
