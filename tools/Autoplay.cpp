@@ -38,7 +38,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 namespace farmstead {
@@ -51,19 +50,6 @@ constexpr float kOnStation = 0.35f;
 
 float flatDistance(vec3 a, vec3 b) {
     return engine::distance(vec3(a.x, 0, a.z), vec3(b.x, 0, b.z));
-}
-
-// Every element equal as floats (as glm's == tells: a NaN differs, -0 equals 0), four at a time:
-// a station's pose is compared on every frame and nearly always the same.
-static_assert(sizeof(glm::mat4) == 16 * sizeof(float));
-bool sameMatrix(const glm::mat4& a, const glm::mat4& b) {
-    using Lanes = float __attribute__((vector_size(16)));
-    using Mask = int __attribute__((vector_size(16)));
-    Lanes x[4], y[4];
-    std::memcpy(x, &a, sizeof x);
-    std::memcpy(y, &b, sizeof y);
-    const Mask equal = (x[0] == y[0]) & (x[1] == y[1]) & (x[2] == y[2]) & (x[3] == y[3]);
-    return (equal[0] & equal[1] & equal[2] & equal[3]) != 0;
 }
 
 // std::lround to the same long, without the library call a ripe plot's place paid twice a frame:
@@ -119,7 +105,7 @@ bool Autoplay::shapeChanged(const engine::BoxVolume& box, StationSpot& spot) {
     const engine::Transform& t = box.transform();
     const glm::mat4 matrix = t.localToWorldMatrix();
     const engine::quat rotation = t.rotation();
-    if (spot.worked && sameMatrix(spot.matrix, matrix) && spot.rotation == rotation &&
+    if (spot.worked && spot.matrix == matrix && spot.rotation == rotation &&
         spot.center == box.center.get() && spot.size == box.size.get())
         return false;
     spot.worked = true;
