@@ -302,6 +302,10 @@ private:
     std::vector<CallEntry> calls_;
     std::uint64_t nextCallOrder_ = 0;
     std::vector<PendingDestroy> destroys_;
+    // Lists a destroy reuses, so taking a tree down allocates nothing but what its objects free.
+    std::vector<Ref<Component>> destroyComps_;
+    std::vector<std::unique_ptr<SceneObject>> doomed_;
+    int destroyDepth_ = 0;
     std::optional<int> pendingLoadIndex_;
     std::vector<std::shared_ptr<SceneLoad>> asyncLoads_;
     std::optional<bool> pendingPause_, pendingFocus_;
