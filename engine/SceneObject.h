@@ -5,6 +5,7 @@
 #include "engine/Handle.h"
 #include "engine/Transform.h"
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -65,6 +66,10 @@ public:
     SceneObject(const SceneObject&) = delete;
     SceneObject& operator=(const SceneObject&) = delete;
     ~SceneObject() override;
+    // Objects come and go by the thousand a minute (products, coins, effects): a freed object's
+    // memory is kept for the next one rather than handed back to the heap each time.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* memory, std::size_t size);
 
     std::string name;
     Tag tag{*this};

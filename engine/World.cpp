@@ -7,6 +7,7 @@
 #include "engine/Platform.h"
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace engine {
@@ -130,7 +131,9 @@ SceneObject& World::instantiate(const SceneObject& source, Transform* parent, bo
 
 void World::destroy(SceneObject& object, double delaySeconds) {
     if (delaySeconds <= 0.0) markDestroyed(object);
-    destroys_.push_back({Ref<SceneObject>(object), time_.gameSeconds + std::max(0.0, delaySeconds)});
+    const double due = time_.gameSeconds + std::max(0.0, delaySeconds);
+    destroys_.push_back({Ref<SceneObject>(object), due});
+    earliestDestroy_ = std::min(earliestDestroy_, due);
 }
 
 namespace {
@@ -646,23 +649,32 @@ void World::fireCalls() {
 void World::processDestroys() {
     if (destroys_.empty()) return;
     const double now = time_.gameSeconds + 1e-9;
-    // Most frames only wait on later destroys: nothing to take out, nothing to allocate.
+    // Most frames only wait on later destroys. One waiting for later is taken early only when its
+    // object has been doomed since (its tree is going), which only a tree's marking does.
+    if (!treesMarked_ && earliestDestroy_ > now) return;
+    treesMarked_ = false;
     const auto isDue = [now](const PendingDestroy& d) {
         return !d.object || d.due <= now || d.object->destroyPending_;
     };
-    if (std::none_of(destroys_.begin(), destroys_.end(), isDue)) return;
     std::vector<Ref<SceneObject>> due;
     for (auto& d : destroys_)
         if (d.due <= now || (d.object && d.object->destroyPending_)) due.push_back(d.object);
     std::erase_if(destroys_, isDue);
+    earliestDestroy_ = std::numeric_limits<double>::infinity();
+    for (const auto& d : destroys_) earliestDestroy_ = std::min(earliestDestroy_, d.due);
     for (auto& ref : due)
         if (SceneObject* o = ref.get()) destroyNow(*o);
 }
 
-// No hook runs while the tree is marked, so the walk needs no stack of its own.
 void World::markDestroyed(SceneObject& object) {
+    treesMarked_ = true;
+    markTree(object);
+}
+
+// No hook runs while the tree is marked, so the walk needs no stack of its own.
+void World::markTree(SceneObject& object) {
     object.destroyPending_ = true;
-    for (Transform* ch : object.transform_.children()) markDestroyed(ch->object());
+    for (Transform* ch : object.transform_.children()) markTree(ch->object());
 }
 
 void World::destroyNow(SceneObject& object) {
