@@ -6,13 +6,17 @@ namespace {
 
 using Slot = detail::HandleSlot;
 
+// Made before any code runs (no first-use check on each handle's way in and out); slot 0, the
+// empty handle, is added by the first handle made.
 struct HandleTable {
-    std::vector<Slot> slots{Slot{}}; // slot 0 is the empty handle
+    std::vector<Slot> slots;
     std::vector<std::uint32_t> freeSlots;
     std::size_t live = 0;
-    HandleTable() { published(); }
+    bool gone = false;
+    constexpr HandleTable() = default;
     // Once the table is gone, every handle reads empty.
     ~HandleTable() {
+        gone = true;
         detail::handleSlots = nullptr;
         detail::handleSlotCount = 0;
     }
@@ -22,17 +26,15 @@ struct HandleTable {
     }
 };
 
-HandleTable& table() {
-    static HandleTable t;
-    return t;
-}
+constinit HandleTable table;
 
 void acquire(Handled* self, std::uint32_t& index, std::uint32_t& generation) {
-    HandleTable& t = table();
+    HandleTable& t = table;
     if (!t.freeSlots.empty()) {
         index = t.freeSlots.back();
         t.freeSlots.pop_back();
     } else {
+        if (t.slots.empty()) t.slots.push_back(Slot{});
         index = static_cast<std::uint32_t>(t.slots.size());
         t.slots.push_back(Slot{});
         t.published();
@@ -53,7 +55,8 @@ Handled::Handled(const Handled&) {
 }
 
 Handled::~Handled() {
-    HandleTable& t = table();
+    HandleTable& t = table;
+    if (t.gone) return;
     Slot& slot = t.slots[index_];
     slot.target = nullptr;
     ++slot.generation;
@@ -65,7 +68,7 @@ Handled::~Handled() {
 namespace detail {
 
 std::size_t liveHandleCount() {
-    return table().live;
+    return table.live;
 }
 
 } // namespace detail

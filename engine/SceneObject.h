@@ -48,7 +48,7 @@ class Tag {
 public:
     explicit Tag(SceneObject& owner) : owner_(owner) {}
     Tag(const Tag&) = delete;
-    Tag& operator=(const Tag& other) { return *this = other.value_; }
+    Tag& operator=(const Tag& other) { return other.value_ == value_ ? *this : *this = other.value_; }
     Tag& operator=(std::string value);
     const std::string& str() const { return value_; }
     operator const std::string&() const { return value_; }
