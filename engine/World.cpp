@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <string_view>
 #include <utility>
 
 namespace engine {
@@ -137,11 +138,12 @@ void World::destroy(SceneObject& object, double delaySeconds) {
 }
 
 namespace {
-constexpr const char* kUntagged = "Untagged";
-}
+// As a view, so a comparison looks at the lengths before the letters.
+constexpr std::string_view kUntagged = "Untagged";
+} // namespace
 
 void World::tagIndexAdd(SceneObject& object) {
-    if (object.tag == kUntagged) return;
+    if (object.tag.str() == kUntagged) return;
     tagIndex_[object.tag.str()].push_back(&object);
 }
 
