@@ -6,35 +6,34 @@ namespace {
 
 using Slot = detail::HandleSlot;
 
-// Made before any code runs (no first-use check on each handle's way in and out); slot 0, the
-// empty handle, is added by the first handle made.
 struct HandleTable {
-    std::vector<Slot> slots;
+    std::vector<Slot> slots{Slot{}}; // slot 0 is the empty handle
     std::vector<std::uint32_t> freeSlots;
     std::size_t live = 0;
-    bool gone = false;
-    constexpr HandleTable() = default;
-    // Once the table is gone, every handle reads empty.
-    ~HandleTable() {
-        gone = true;
-        detail::handleSlots = nullptr;
-        detail::handleSlotCount = 0;
-    }
+    HandleTable() { published(); }
     void published() {
         detail::handleSlots = slots.data();
         detail::handleSlotCount = static_cast<std::uint32_t>(slots.size());
     }
 };
 
-constinit HandleTable table;
+// Made by the first handle and kept to the very end, so a handle that outlives every other static
+// still finds it; reached without the first-use guard a local static would check on every handle's
+// way in and out.
+HandleTable* liveTable = nullptr;
+
+HandleTable& table() {
+    if (!liveTable) [[unlikely]]
+        liveTable = new HandleTable;
+    return *liveTable;
+}
 
 void acquire(Handled* self, std::uint32_t& index, std::uint32_t& generation) {
-    HandleTable& t = table;
+    HandleTable& t = table();
     if (!t.freeSlots.empty()) {
         index = t.freeSlots.back();
         t.freeSlots.pop_back();
     } else {
-        if (t.slots.empty()) t.slots.push_back(Slot{});
         index = static_cast<std::uint32_t>(t.slots.size());
         t.slots.push_back(Slot{});
         t.published();
@@ -55,8 +54,7 @@ Handled::Handled(const Handled&) {
 }
 
 Handled::~Handled() {
-    HandleTable& t = table;
-    if (t.gone) return;
+    HandleTable& t = table();
     Slot& slot = t.slots[index_];
     slot.target = nullptr;
     ++slot.generation;
@@ -68,7 +66,7 @@ Handled::~Handled() {
 namespace detail {
 
 std::size_t liveHandleCount() {
-    return table.live;
+    return table().live;
 }
 
 } // namespace detail
