@@ -679,6 +679,12 @@ void World::markTree(SceneObject& object) {
     for (Transform* ch : object.transform_.children()) markTree(ch->object());
 }
 
+namespace {
+// A tree's objects are being freed: one freed from within (an object's own teardown) takes a list
+// of its own rather than the one being emptied.
+bool releasingTrees = false;
+} // namespace
+
 void World::destroyNow(SceneObject& object) {
     Ref<SceneObject> self(object);
     // The whole tree is doomed before any of it hears its deactivation, so no hook treats
@@ -716,7 +722,9 @@ void World::destroyNow(SceneObject& object) {
     // Every object leaves its own scene's list first (in the same order as the hooks), then they
     // go, leaves before their parents; no hook runs from here on.
     std::vector<std::unique_ptr<SceneObject>> ownDoomed;
-    std::vector<std::unique_ptr<SceneObject>>& doomed = doomed_.empty() ? doomed_ : ownDoomed;
+    const bool outer = !releasingTrees;
+    std::vector<std::unique_ptr<SceneObject>>& doomed = outer ? doomed_ : ownDoomed;
+    releasingTrees = true;
     const auto release = [&doomed](const auto& self, SceneObject& o) -> void {
         doomed.push_back(o.scene().release(o));
         const std::vector<Transform*>& children = o.transform_.children();
@@ -724,6 +732,7 @@ void World::destroyNow(SceneObject& object) {
     };
     release(release, object);
     while (!doomed.empty()) doomed.pop_back();
+    if (outer) releasingTrees = false;
 }
 
 // ---- scenes ----
