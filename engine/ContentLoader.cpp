@@ -1048,29 +1048,38 @@ SceneObject* ContentLoader::loadTemplate(const std::string& name) {
     return root;
 }
 
-SceneObject& ContentLoader::copyTree(const SceneObject& source, Transform* parent,
-                                     const std::function<void(SceneObject&)>& place) {
+SceneObject& ContentLoader::copyTree(const SceneObject& source, Transform* parent, const CopyPose* pose) {
     Scene& scene = parent ? parent->object().scene() : world_.activeScene();
+    // Products are copied many times a minute, so a copy reuses the loader's lists; one made from
+    // within a copy (no hook runs until the copy is whole, but a component's own copy might) takes
+    // fresh ones.
+    CopyScratch own;
+    CopyScratch& work = copying_ ? own : scratch_;
+    const bool outer = !copying_;
+    copying_ = true;
+    std::vector<CopyScratch::Node>& tree = work.tree;
+    std::vector<const Transform*>& walk = work.walk;
+    std::vector<RemapVisitor::Entry>& map = work.map;
+    std::vector<Component*>& copies = work.copies;
+    tree.clear();
+    walk.clear();
+    map.clear();
+    copies.clear();
     // The source tree as it is now, in depth-first order with each object's number of children:
     // a copy placed under the source or one of its descendants must not be copied into itself.
-    // Products are copied many times a minute, so this takes a few flat lists, not a map per node.
-    struct Node {
-        const SceneObject* object;
-        std::size_t children;
-    };
-    std::vector<Node> tree;
-    std::vector<const Transform*> walk{&source.transform()};
+    std::size_t components = 0;
+    walk.push_back(&source.transform());
     while (!walk.empty()) {
         const Transform* t = walk.back();
         walk.pop_back();
         tree.push_back({&t->object(), t->children().size()});
+        components += t->object().components().size();
         for (auto c = t->children().rbegin(); c != t->children().rend(); ++c) walk.push_back(*c);
     }
-    std::vector<RemapVisitor::Entry> map;
-    std::vector<Component*> copies;
+    map.reserve(2 * tree.size() + components);
     std::size_t next = 0;
     const auto clone = [&](const auto& self, Transform* under) -> SceneObject& {
-        const Node node = tree[next++];
+        const CopyScratch::Node node = tree[next++];
         const SceneObject& src = *node.object;
         SceneObject& dst = scene.createDormant(src.name, under);
         dst.tag = src.tag;
@@ -1079,6 +1088,8 @@ SceneObject& ContentLoader::copyTree(const SceneObject& source, Transform* paren
         dst.transform().setLocalPosition(src.transform().localPosition());
         dst.transform().setLocalRotation(src.transform().localRotation());
         dst.transform().setLocalScale(src.transform().localScale());
+        dst.components_.reserve(src.components().size());
+        dst.transform_.children_.reserve(node.children);
         map.emplace_back(&src, &dst);
         map.emplace_back(&src.transform(), &dst.transform());
         for (const auto& c : src.components()) {
@@ -1098,7 +1109,12 @@ SceneObject& ContentLoader::copyTree(const SceneObject& source, Transform* paren
     std::sort(map.begin(), map.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     RemapVisitor remap(map);
     for (Component* c : copies) c->fields(remap);
-    place(root);
+    if (pose) {
+        root.transform().setPosition(pose->position);
+        root.transform().setRotation(pose->rotation);
+    }
+    if (outer) copying_ = false;
+    // Hooks run from here: they may copy other trees with the lists this one is done with.
     world_.refreshActivation(root);
     return root;
 }

@@ -12,6 +12,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -28,8 +29,13 @@ public:
     std::unique_ptr<Scene> loadScene(const std::string& name, int buildIndex, const std::string* text,
                                      bool* selfContained = nullptr);
     SceneObject* loadTemplate(const std::string& name);
-    SceneObject& copyTree(const SceneObject& source, Transform* parent,
-                          const std::function<void(SceneObject&)>& place);
+    // The copy's root is placed at `pose` (world position and rotation) when one is given, and
+    // keeps the source's local pose under `parent` otherwise.
+    struct CopyPose {
+        vec3 position;
+        quat rotation;
+    };
+    SceneObject& copyTree(const SceneObject& source, Transform* parent, const CopyPose* pose);
     // A template some loaded scene names as one of its parts (a farm, a panel): it is checked
     // within that scene, as its references may lead to the scene's other objects.
     bool composedByScene(const std::string& name) const;
@@ -56,7 +62,21 @@ private:
     std::string loadingCycle(const std::string& name) const;
     std::string usedBy() const;
 
+    // The lists a copy works in, kept between copies.
+    struct CopyScratch {
+        struct Node {
+            const SceneObject* object;
+            std::size_t children;
+        };
+        std::vector<Node> tree;
+        std::vector<const Transform*> walk;
+        std::vector<std::pair<const Handled*, Handled*>> map;
+        std::vector<Component*> copies;
+    };
+
     World& world_;
+    CopyScratch scratch_;
+    bool copying_ = false;
     std::map<std::string, nlohmann::json> templateFiles_;
     std::set<std::string> composed_;
     std::vector<std::string> loading_; // templates whose files are loading, outermost first

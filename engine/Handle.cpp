@@ -11,20 +11,21 @@ struct HandleTable {
     std::vector<std::uint32_t> freeSlots;
     std::size_t live = 0;
     HandleTable() { published(); }
-    // Once the table is gone, every handle reads empty.
-    ~HandleTable() {
-        detail::handleSlots = nullptr;
-        detail::handleSlotCount = 0;
-    }
     void published() {
         detail::handleSlots = slots.data();
         detail::handleSlotCount = static_cast<std::uint32_t>(slots.size());
     }
 };
 
+// Made by the first handle and kept to the very end, so a handle that outlives every other static
+// still finds it; reached without the first-use guard a local static would check on every handle's
+// way in and out.
+HandleTable* liveTable = nullptr;
+
 HandleTable& table() {
-    static HandleTable t;
-    return t;
+    if (!liveTable) [[unlikely]]
+        liveTable = new HandleTable;
+    return *liveTable;
 }
 
 void acquire(Handled* self, std::uint32_t& index, std::uint32_t& generation) {

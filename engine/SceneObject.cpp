@@ -5,9 +5,47 @@
 #include "engine/World.h"
 
 #include <algorithm>
+#include <new>
 #include <utility>
 
 namespace engine {
+
+namespace {
+
+// Freed objects' memory, linked through itself. Under the address sanitizer every object takes
+// fresh memory, so a use after free is still caught.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr std::size_t kKeptObjects = 0;
+#else
+constexpr std::size_t kKeptObjects = 4096;
+#endif
+struct FreeObject {
+    FreeObject* next;
+};
+FreeObject* freeObjects = nullptr;
+std::size_t freeObjectCount = 0;
+
+} // namespace
+
+void* SceneObject::operator new(std::size_t size) {
+    if (size == sizeof(SceneObject) && freeObjects) {
+        FreeObject* f = freeObjects;
+        freeObjects = f->next;
+        --freeObjectCount;
+        return f;
+    }
+    return ::operator new(size);
+}
+
+void SceneObject::operator delete(void* memory, std::size_t size) {
+    if (!memory) return;
+    if (size == sizeof(SceneObject) && freeObjectCount < kKeptObjects) {
+        freeObjects = new (memory) FreeObject{freeObjects};
+        ++freeObjectCount;
+        return;
+    }
+    ::operator delete(memory, size);
+}
 
 SceneObject::SceneObject(std::string objectName) : name(std::move(objectName)), transform_(*this) {
 }

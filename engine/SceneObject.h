@@ -5,6 +5,7 @@
 #include "engine/Handle.h"
 #include "engine/Transform.h"
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -47,7 +48,7 @@ class Tag {
 public:
     explicit Tag(SceneObject& owner) : owner_(owner) {}
     Tag(const Tag&) = delete;
-    Tag& operator=(const Tag& other) { return *this = other.value_; }
+    Tag& operator=(const Tag& other) { return other.value_ == value_ ? *this : *this = other.value_; }
     Tag& operator=(std::string value);
     const std::string& str() const { return value_; }
     operator const std::string&() const { return value_; }
@@ -65,6 +66,10 @@ public:
     SceneObject(const SceneObject&) = delete;
     SceneObject& operator=(const SceneObject&) = delete;
     ~SceneObject() override;
+    // Objects come and go by the thousand a minute (products, coins, effects): a freed object's
+    // memory is kept for the next one rather than handed back to the heap each time.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* memory, std::size_t size);
 
     std::string name;
     Tag tag{*this};

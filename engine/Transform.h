@@ -70,6 +70,7 @@ private:
     friend class Scene;
     friend class World;
     friend class Physics;
+    friend class ContentLoader;
 
     // Which parts of the world pose are up to date. A transform with any of them up to date
     // has a parent with some up to date too, so marking stops where it finds nothing to mark.

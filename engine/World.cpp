@@ -7,6 +7,8 @@
 #include "engine/Platform.h"
 
 #include <algorithm>
+#include <limits>
+#include <string_view>
 #include <utility>
 
 namespace engine {
@@ -118,42 +120,30 @@ SceneObject* World::instantiate(const Template& source, Transform* parent) {
 }
 
 SceneObject& World::instantiate(const SceneObject& source, vec3 position, quat rotation, Transform* parent) {
-    return loader_->copyTree(source, parent, [&](SceneObject& copy) {
-        copy.transform().setPosition(position);
-        copy.transform().setRotation(rotation);
-    });
+    const ContentLoader::CopyPose pose{position, rotation};
+    return loader_->copyTree(source, parent, &pose);
 }
 
 SceneObject& World::instantiate(const SceneObject& source, Transform* parent, bool keepWorldPose) {
-    const vec3 pos = source.transform().position();
-    const quat rot = source.transform().rotation();
-    return loader_->copyTree(source, parent, [&](SceneObject& copy) {
-        if (keepWorldPose) {
-            copy.transform().setPosition(pos);
-            copy.transform().setRotation(rot);
-        }
-    });
+    // The source's pose as it stands before the copy, which may land inside the source's tree.
+    const ContentLoader::CopyPose pose{source.transform().position(), source.transform().rotation()};
+    return loader_->copyTree(source, parent, keepWorldPose ? &pose : nullptr);
 }
 
 void World::destroy(SceneObject& object, double delaySeconds) {
-    if (delaySeconds <= 0.0) {
-        std::vector<Transform*> stack{&object.transform()};
-        while (!stack.empty()) {
-            Transform* t = stack.back();
-            stack.pop_back();
-            t->object().destroyPending_ = true;
-            for (Transform* c : t->children()) stack.push_back(c);
-        }
-    }
-    destroys_.push_back({Ref<SceneObject>(object), time_.gameSeconds + std::max(0.0, delaySeconds)});
+    if (delaySeconds <= 0.0) markDestroyed(object);
+    const double due = time_.gameSeconds + std::max(0.0, delaySeconds);
+    destroys_.push_back({Ref<SceneObject>(object), due});
+    earliestDestroy_ = std::min(earliestDestroy_, due);
 }
 
 namespace {
-constexpr const char* kUntagged = "Untagged";
-}
+// As a view, so a comparison looks at the lengths before the letters.
+constexpr std::string_view kUntagged = "Untagged";
+} // namespace
 
 void World::tagIndexAdd(SceneObject& object) {
-    if (object.tag == kUntagged) return;
+    if (object.tag.str() == kUntagged) return;
     tagIndex_[object.tag.str()].push_back(&object);
 }
 
@@ -225,12 +215,22 @@ void World::propagateActivation(SceneObject& o, bool parentActive) {
             deactivateComponent(*o.components_[i]);
         }
     }
-    // Hooks may have changed the tree; walk what is there now.
-    std::vector<Ref<SceneObject>> children;
-    children.reserve(o.transform_.children().size());
-    for (Transform* c : o.transform_.children()) children.emplace_back(c->object());
-    for (auto& ref : children)
-        if (SceneObject* c = ref.get(); c && c->transform_.parent() == &o.transform_)
+    // Hooks may have changed the tree; walk what is there now, by handle, as the hooks below
+    // may destroy or move any of it. Most objects have a few children: those stay on the stack.
+    const std::vector<Transform*>& now = o.transform_.children();
+    if (now.empty()) return;
+    constexpr std::size_t kFew = 8;
+    std::array<Ref<SceneObject>, kFew> few;
+    std::vector<Ref<SceneObject>> many;
+    Ref<SceneObject>* children = few.data();
+    const std::size_t count = now.size();
+    if (count > kFew) {
+        many.resize(count);
+        children = many.data();
+    }
+    for (std::size_t i = 0; i < count; ++i) children[i] = Ref<SceneObject>(now[i]->object());
+    for (std::size_t i = 0; i < count; ++i)
+        if (SceneObject* c = children[i].get(); c && c->transform_.parent() == &o.transform_)
             propagateActivation(*c, o.activeInTree_);
 }
 
@@ -651,25 +651,39 @@ void World::fireCalls() {
 void World::processDestroys() {
     if (destroys_.empty()) return;
     const double now = time_.gameSeconds + 1e-9;
+    // Most frames only wait on later destroys. One waiting for later is taken early only when its
+    // object has been doomed since (its tree is going), which only a tree's marking does.
+    if (!treesMarked_ && earliestDestroy_ > now) return;
+    treesMarked_ = false;
+    const auto isDue = [now](const PendingDestroy& d) {
+        return !d.object || d.due <= now || d.object->destroyPending_;
+    };
     std::vector<Ref<SceneObject>> due;
     for (auto& d : destroys_)
         if (d.due <= now || (d.object && d.object->destroyPending_)) due.push_back(d.object);
-    std::erase_if(destroys_, [&](const PendingDestroy& d) {
-        return !d.object || d.due <= now || d.object->destroyPending_;
-    });
+    std::erase_if(destroys_, isDue);
+    earliestDestroy_ = std::numeric_limits<double>::infinity();
+    for (const auto& d : destroys_) earliestDestroy_ = std::min(earliestDestroy_, d.due);
     for (auto& ref : due)
         if (SceneObject* o = ref.get()) destroyNow(*o);
 }
 
 void World::markDestroyed(SceneObject& object) {
-    std::vector<Transform*> stack{&object.transform()};
-    while (!stack.empty()) {
-        Transform* t = stack.back();
-        stack.pop_back();
-        t->object().destroyPending_ = true;
-        for (Transform* ch : t->children()) stack.push_back(ch);
-    }
+    treesMarked_ = true;
+    markTree(object);
 }
+
+// No hook runs while the tree is marked, so the walk needs no stack of its own.
+void World::markTree(SceneObject& object) {
+    object.destroyPending_ = true;
+    for (Transform* ch : object.transform_.children()) markTree(ch->object());
+}
+
+namespace {
+// A tree's objects are being freed: one freed from within (an object's own teardown) takes a list
+// of its own rather than the one being emptied.
+bool releasingTrees = false;
+} // namespace
 
 void World::destroyNow(SceneObject& object) {
     Ref<SceneObject> self(object);
@@ -678,18 +692,26 @@ void World::destroyNow(SceneObject& object) {
     markDestroyed(object);
     propagateActivation(object, false);
     if (!self) return;
-    std::vector<Ref<Component>> comps;
-    std::vector<Transform*> stack{&object.transform()};
-    while (!stack.empty()) {
-        Transform* t = stack.back();
-        stack.pop_back();
-        t->object().destroyPending_ = true;
-        for (auto& c : t->object().components_)
+    // A hook below may destroy another tree at once (a scene change): that one takes fresh lists.
+    std::vector<Ref<Component>> ownComps;
+    std::vector<Ref<Component>>& comps = destroyDepth_ == 0 ? destroyComps_ : ownComps;
+    const std::size_t compsFrom = comps.size();
+    ++destroyDepth_;
+    // Depth first, each object's components before its children's, the last child first: the
+    // order the hooks have always heard onDestroyed in. The deactivation hooks may have added
+    // objects, which are doomed with the rest.
+    const auto collect = [&comps](const auto& self, Transform& t) -> void {
+        t.object().destroyPending_ = true;
+        for (auto& c : t.object().components_)
             if (c->created_) comps.emplace_back(*c);
-        for (Transform* ch : t->children()) stack.push_back(ch);
-    }
-    for (auto& ref : comps)
-        if (Component* c = ref.get()) c->onDestroyed();
+        const std::vector<Transform*>& children = t.children();
+        for (auto ch = children.rbegin(); ch != children.rend(); ++ch) self(self, **ch);
+    };
+    collect(collect, object.transform());
+    for (std::size_t i = compsFrom; i < comps.size(); ++i)
+        if (Component* c = comps[i].get()) c->onDestroyed();
+    comps.resize(compsFrom);
+    --destroyDepth_;
     if (!self) return;
     Scene& scene = object.scene();
     if (Transform* p = object.transform().parent())
@@ -697,19 +719,20 @@ void World::destroyNow(SceneObject& object) {
     else
         scene.removeRoot(object.transform());
     object.transform_.parent_ = nullptr;
-    // Release children first so every object leaves its own scene's list.
-    std::vector<SceneObject*> order;
-    std::vector<Transform*> walk{&object.transform()};
-    while (!walk.empty()) {
-        Transform* t = walk.back();
-        walk.pop_back();
-        order.push_back(&t->object());
-        for (Transform* ch : t->children()) walk.push_back(ch);
-    }
-    std::vector<std::unique_ptr<SceneObject>> doomed;
-    for (SceneObject* o : order) doomed.push_back(o->scene().release(*o));
-    // Destroy leaves before their parents.
+    // Every object leaves its own scene's list first (in the same order as the hooks), then they
+    // go, leaves before their parents; no hook runs from here on.
+    std::vector<std::unique_ptr<SceneObject>> ownDoomed;
+    const bool outer = !releasingTrees;
+    std::vector<std::unique_ptr<SceneObject>>& doomed = outer ? doomed_ : ownDoomed;
+    releasingTrees = true;
+    const auto release = [&doomed](const auto& self, SceneObject& o) -> void {
+        doomed.push_back(o.scene().release(o));
+        const std::vector<Transform*>& children = o.transform_.children();
+        for (auto ch = children.rbegin(); ch != children.rend(); ++ch) self(self, (*ch)->object());
+    };
+    release(release, object);
     while (!doomed.empty()) doomed.pop_back();
+    if (outer) releasingTrees = false;
 }
 
 // ---- scenes ----

@@ -22,6 +22,7 @@
 #include <exception>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -235,7 +236,8 @@ private:
     void fireCalls();
     void processDestroys();
     void destroyNow(SceneObject& object);
-    static void markDestroyed(SceneObject& object);
+    void markDestroyed(SceneObject& object);
+    static void markTree(SceneObject& object);
     void advanceLoads();
     void replaceActiveScene(std::unique_ptr<Scene> scene);
     void compactLive();
@@ -302,6 +304,14 @@ private:
     std::vector<CallEntry> calls_;
     std::uint64_t nextCallOrder_ = 0;
     std::vector<PendingDestroy> destroys_;
+    // Lists a destroy reuses, so taking a tree down allocates nothing but what its objects free.
+    std::vector<Ref<Component>> destroyComps_;
+    std::vector<std::unique_ptr<SceneObject>> doomed_;
+    int destroyDepth_ = 0;
+    // The soonest any waiting destroy falls due, and whether a tree has been doomed since the
+    // destroys were last looked at (which may bring a waiting one forward).
+    double earliestDestroy_ = std::numeric_limits<double>::infinity();
+    bool treesMarked_ = false;
     std::optional<int> pendingLoadIndex_;
     std::vector<std::shared_ptr<SceneLoad>> asyncLoads_;
     std::optional<bool> pendingPause_, pendingFocus_;

@@ -86,6 +86,57 @@ TEST(Handles, DelayedDestroyCountsScaledSeconds) {
     EXPECT_FALSE(frozen);
 }
 
+// Takes its object's first child out of the tree as the object goes: the child stays, doomed.
+struct Leaver : engine::Component {
+    void onDeactivate() override {
+        if (transform().childCount() > 0) transform().child(0)->setParent(nullptr);
+    }
+};
+
+// Each waiting destroy goes at its own time, whatever was asked before or after it, and one whose
+// object is doomed with a tree (a tree that lets it out as it goes) goes at the next frame's end.
+TEST(Handles, WaitingDestroysGoEachAtItsOwnTimeOrWithTheirTree) {
+    struct Case {
+        const char* name;
+        std::vector<double> delays; // one object each, asked in this order
+        std::vector<int> lastFrame; // the last frame (1/60 s) each object is still there
+    };
+    const Case cases[] = {
+        {"a sooner one asked after a later one", {0.5, 0.1}, {29, 5}},
+        {"the later one still goes after the sooner", {0.1, 0.5}, {5, 29}},
+        {"three apart", {0.2, 0.05, 0.4}, {11, 2, 23}},
+    };
+    for (const Case& c : cases) {
+        EngineWorld w;
+        std::vector<Ref<SceneObject>> objects;
+        for (double delay : c.delays) {
+            objects.emplace_back(w.world().createObject("Waiting"));
+            w.world().destroy(*objects.back(), delay);
+        }
+        for (int frame = 1; frame <= 40; ++frame) {
+            w.frames(1);
+            for (std::size_t i = 0; i < objects.size(); ++i)
+                EXPECT_EQ(static_cast<bool>(objects[i]), frame <= c.lastFrame[i])
+                    << c.name << ": object " << i << " after frame " << frame;
+        }
+    }
+
+    EngineWorld w;
+    SceneObject& tree = w.world().createObject("Tree");
+    tree.addComponent<Leaver>();
+    const Ref<SceneObject> child(w.world().createObject("Child", &tree.transform()));
+    const Ref<SceneObject> treeRef(tree);
+    w.world().destroy(*child, 10.0);
+    // Doomed only as its own wait ends, while the child's wait goes on.
+    w.world().destroy(tree, 0.05);
+    w.frames(3);
+    ASSERT_FALSE(treeRef);
+    ASSERT_TRUE(child) << "let out of the tree as it went";
+    EXPECT_TRUE(child->isDestroyed());
+    w.frames(1);
+    EXPECT_FALSE(child) << "doomed with its tree, it does not wait for its own time";
+}
+
 struct Token : engine::Handled {};
 
 TEST(Handles, AReusedSlotDoesNotReviveAnOldRef) {
