@@ -46,6 +46,14 @@ Sequence ticker(int& ticks, std::string name) {
     }
 }
 
+// Counts physics steps until stopped.
+Sequence stepCounter(int& steps) {
+    for (;;) {
+        co_await waitPhysicsStep();
+        ++steps;
+    }
+}
+
 class Sequences : public ::testing::Test {
 protected:
     Sequences()
@@ -451,6 +459,45 @@ TEST_F(Sequences, ResumesAndCallsKeepOneOrderAcrossKindsStartsAndStops) {
     EXPECT_EQ(w.world().runningSequenceCount(), 0u);
 }
 
+// Stopped sequences leave their places in the wait lists behind; the ones still waiting resume
+// in their time and order however many were stopped around them, and a slot taken over by a new
+// sequence does not resume it on the old one's wait.
+TEST_F(Sequences, StoppedSequencesLeaveNothingBehindInTheWaitLists) {
+    std::vector<SequenceHandle> all;
+    for (int i = 0; i < 200; ++i) {
+        const std::string name = "s" + std::to_string(i);
+        all.push_back(p.startSequence(noteAfter(i % 2 ? waitSeconds(0.5) : waitPhysicsStep(), name)));
+    }
+    w.world().time().timeScale = 0.0f; // no physics steps: their list is not emptied by its pass
+    for (int i = 0; i < 200; ++i)
+        if (i % 10 != 9 && i % 10 != 0) w.world().stopSequence(all[i]);
+    w.frames(5);
+    int ticks = 0;
+    p.startSequence(ticker(ticks, "ticker")); // takes a stopped one's slot
+    w.world().time().timeScale = 1.0f;
+    w.frames(30);
+    Lines expected;
+    for (int i = 0; i < 200; i += 10) expected.push_back("s" + std::to_string(i)); // the first step
+    for (int i = 9; i < 200; i += 10) expected.push_back("s" + std::to_string(i)); // half a second on
+    EXPECT_EQ(journalOf("s"), expected);
+    EXPECT_EQ(ticks, 30);
+
+    w.world().time().timeScale = 0.0f;
+    const SequenceHandle stepper = q.startSequence(noteAfter(waitPhysicsStep(), "stepper"));
+    w.world().stopSequence(stepper);
+    w.frames(1);
+    std::int64_t laterFrame = -1;
+    bool inStep = false;
+    const SequenceHandle next = q.startSequence(resumeAt(waitFrame(), w.world(), laterFrame, inStep));
+    ASSERT_EQ(next.slot, stepper.slot);
+    int steps = 0;
+    q.startSequence(stepCounter(steps)); // so the physics steps' passes run
+    w.world().time().timeScale = 1.0f;
+    w.world().frame(0.05f); // a frame with physics steps before its frame pass
+    EXPECT_GT(steps, 0);
+    EXPECT_FALSE(inStep) << "resumed on the physics step the stopped sequence waited for";
+}
+
 TEST_F(Sequences, CannotStartOnAnInactiveObject) {
     holder.setActive(false);
     const SequenceHandle h = p.startSequence(twoSteps());
@@ -518,6 +565,32 @@ TEST_F(DelayedCalls, CancelOneMethodOrAllOfAComponent) {
     EXPECT_TRUE(q.isCallPending(&Probe::ping)) << "another component's calls stay";
     w.frames(10);
     EXPECT_EQ(journal(), (Lines{"Other.ping"}));
+}
+
+// A cancelled call's place in the queue outlives it; the call asked for next, which may take over
+// its entry, still waits for its own time. Many at once make the queue comb out what was cancelled.
+TEST_F(DelayedCalls, CancelledCallsLeaveNothingBehind) {
+    p.callLater(&Probe::ping, 0.1);
+    p.cancelCallLater(&Probe::ping);
+    p.callLater(&Probe::pong, 0.5);
+    w.frames(10);
+    EXPECT_EQ(journalOf("Holder.p"), Lines{}) << "nothing fires at the cancelled call's time";
+    w.frames(20);
+    EXPECT_EQ(journalOf("Holder.p"), (Lines{"Holder.pong"}));
+
+    journal().clear();
+    auto& r = holder.addComponent<Probe>();
+    r.label = "r";
+    for (int i = 0; i < 300; ++i) {
+        Probe& who = i % 3 == 0 ? q : r;
+        who.callLater(i % 2 ? &Probe::ping : &Probe::pong, 1.0 + 0.01 * (i % 7));
+        if (i % 3 != 0) who.cancelAllCallsLater();
+    }
+    r.callLater(&Probe::ping, 2.0);
+    w.frames(180);
+    EXPECT_EQ(journalOf("r.p"), (Lines{"r.ping"}));
+    EXPECT_EQ(journalOf("Other.").size(), 100u);
+    EXPECT_EQ(journalOf("Other.").front(), "Other.pong") << "the first asked of the earliest due";
 }
 
 TEST_F(DelayedCalls, DestructionEndsThem) {
