@@ -534,8 +534,9 @@ void World::enqueueWait(SequenceEntry& e) {
 }
 
 void World::takeDue(std::vector<WaitingSequence>& list, std::vector<WaitingSequence>& into) {
-    for (const WaitingSequence& w : list)
-        if (waitingEntry(w)) into.push_back(w);
+    // The whole list is due: it changes places with the empty one, and what was left by stopped
+    // sequences is passed over as the pass reaches it.
+    into.swap(list);
     list.clear();
 }
 
@@ -660,9 +661,8 @@ void World::resumeSequences(WaitKind phase) {
         break;
     }
     // What is due resumes in the order the sequences started, whatever it waited for.
-    if (due.size() > 1)
-        std::sort(due.begin(), due.end(),
-                  [](const WaitingSequence& a, const WaitingSequence& b) { return a.order < b.order; });
+    const auto byStart = [](const WaitingSequence& a, const WaitingSequence& b) { return a.order < b.order; };
+    if (!std::is_sorted(due.begin(), due.end(), byStart)) std::sort(due.begin(), due.end(), byStart);
     for (const WaitingSequence& w : due) {
         // Stopped, or ended, since the pass began.
         SequenceEntry* found = waitingEntry(w);
