@@ -563,7 +563,7 @@ void World::finishSequence(SequenceEntry& e) {
     e.finished = true;
     e.token = 0;
     if (Component* c = e.owner.get()) --c->runningSequences_;
-    sequenceEnded_ = true;
+    endedSequences_.push_back(&e);
     // A sequence that stops itself is destroyed once it has suspended.
     if (!e.running && e.handle) {
         e.handle.destroy();
@@ -572,17 +572,22 @@ void World::finishSequence(SequenceEntry& e) {
 }
 
 void World::dropEndedSequences() {
-    // Most passes end no sequence: the list is only combed after one has.
-    if (!sequenceEnded_) return;
-    sequenceEnded_ = false;
-    std::erase_if(sequences_, [this](const std::unique_ptr<SequenceEntry>& e) {
-        if (!e->finished || e->running) return false;
+    // Most passes end no sequence. Those that ended give up their slots now; the start-order
+    // list is combed of them only once they are half of it.
+    if (endedSequences_.empty()) return;
+    std::erase_if(endedSequences_, [this](SequenceEntry* e) {
+        if (e->running) return false;
         SequenceSlot& s = sequenceSlots_[e->self.slot];
         s.entry = nullptr;
         ++s.generation;
         freeSequenceSlots_.push_back(e->self.slot);
+        e->released = true;
+        ++releasedSequences_;
         return true;
     });
+    if (releasedSequences_ * 2 <= sequences_.size()) return;
+    std::erase_if(sequences_, [](const std::unique_ptr<SequenceEntry>& e) { return e->released; });
+    releasedSequences_ = 0;
 }
 
 void World::resume(SequenceEntry& e) {
@@ -592,10 +597,12 @@ void World::resume(SequenceEntry& e) {
     e.handle.resume();
     e.running = false;
     if (e.finished || e.handle.done()) {
-        if (!e.finished)
+        // Stopped while it ran, it is on the ended list already.
+        if (!e.finished) {
             if (Component* c = e.owner.get()) --c->runningSequences_;
+            endedSequences_.push_back(&e);
+        }
         e.finished = true;
-        sequenceEnded_ = true;
         e.handle.destroy();
         e.handle = {};
         return;

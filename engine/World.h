@@ -208,6 +208,8 @@ private:
         std::uint64_t token = 0;
         bool running = false;
         bool finished = false;
+        // Ended, and its slot given up: only the start-order list still holds it.
+        bool released = false;
         // Counted among the sequences waiting on its kind of wait.
         bool counted = false;
     };
@@ -323,8 +325,10 @@ private:
     };
     std::vector<SequenceSlot> sequenceSlots_{SequenceSlot{}};
     std::vector<std::uint32_t> freeSequenceSlots_;
-    // A sequence has finished since the list was last combed for ended ones.
-    bool sequenceEnded_ = false;
+    // Sequences ended since the last pass, whose slots are still theirs, and how many of those in
+    // the start-order list have given theirs up.
+    std::vector<SequenceEntry*> endedSequences_;
+    std::size_t releasedSequences_ = 0;
     // Unfinished sequences by the kind of wait they are suspended on: the passes after a physics
     // step and at the end of the frame are skipped while none waits for them.
     std::array<std::size_t, 7> waiting_{};
