@@ -37,8 +37,8 @@ void Component::stopAllSequences() {
     world().stopSequencesOf(*this);
 }
 
-void Component::scheduleCall(MethodKey key, std::function<void()> fn, double seconds) {
-    world().scheduleCall(*this, key, std::move(fn), seconds);
+void Component::scheduleCall(MethodKey key, void (*thunk)(Component&, const MethodKey&), double seconds) {
+    world().scheduleCall(*this, key, thunk, seconds);
 }
 
 void Component::unscheduleCall(MethodKey key, bool matchKey) {

@@ -160,9 +160,7 @@ public:
     // Delayed calls on scaled time; they fire even on an inactive object.
     template <class C>
     void callLater(void (C::*method)(), double seconds) {
-        C* self = static_cast<C*>(this);
-        scheduleCall(
-            keyOf(method), [self, method] { (self->*method)(); }, seconds);
+        scheduleCall(keyOf(method), &callMethod<C>, seconds);
     }
     template <class C>
     void cancelCallLater(void (C::*method)()) {
@@ -186,7 +184,14 @@ private:
         std::memcpy(k.data(), &method, sizeof(M));
         return k;
     }
-    void scheduleCall(MethodKey key, std::function<void()> fn, double seconds);
+    // Turns a key back into the method it was made from and calls it.
+    template <class C>
+    static void callMethod(Component& self, const MethodKey& key) {
+        void (C::*method)();
+        std::memcpy(&method, key.data(), sizeof(method));
+        (static_cast<C&>(self).*method)();
+    }
+    void scheduleCall(MethodKey key, void (*thunk)(Component&, const MethodKey&), double seconds);
     void unscheduleCall(MethodKey key, bool matchKey);
     bool hasCall(MethodKey key) const;
 

@@ -467,6 +467,7 @@ SequenceHandle World::startSequence(Component& owner, Sequence sequence) {
     entry->self = {slot, s.generation};
     entry->handle = sequence.release();
     entry->owner = Ref<Component>(owner);
+    entry->order = nextSequenceOrder_++;
     ++owner.runningSequences_;
     SequenceEntry& e = *entry;
     sequences_.push_back(std::move(entry));
@@ -488,12 +489,81 @@ void World::countWait(SequenceEntry& e, bool on) {
     n = on ? n + 1 : n - 1;
 }
 
+namespace {
+// The timed waits' heaps keep the earliest due time on top.
+bool dueLater(const auto& a, const auto& b) {
+    return a.due > b.due;
+}
+} // namespace
+
+World::SequenceEntry* World::waitingEntry(const WaitingSequence& w) const {
+    SequenceEntry* e = sequenceSlots_[w.slot].entry;
+    return e && e->token == w.token ? e : nullptr;
+}
+
+void World::requeueWait(SequenceEntry& e, std::uint64_t token) {
+    const WaitingSequence w{e.due, e.order, token, e.self.slot};
+    switch (e.wait.kind) {
+    case WaitKind::PhysicsStep:
+        stepWaits_.push_back(w);
+        break;
+    case WaitKind::EndOfFrame:
+        endWaits_.push_back(w);
+        break;
+    case WaitKind::Seconds:
+        secondsWaits_.push_back(w);
+        std::push_heap(secondsWaits_.begin(), secondsWaits_.end(),
+                       dueLater<WaitingSequence, WaitingSequence>);
+        break;
+    case WaitKind::RealSeconds:
+        realSecondsWaits_.push_back(w);
+        std::push_heap(realSecondsWaits_.begin(), realSecondsWaits_.end(),
+                       dueLater<WaitingSequence, WaitingSequence>);
+        break;
+    case WaitKind::Frame:
+    case WaitKind::Sequence:
+    case WaitKind::None:
+        frameWaits_.push_back(w);
+        break;
+    }
+}
+
+void World::enqueueWait(SequenceEntry& e) {
+    e.token = ++nextWaitToken_;
+    requeueWait(e, e.token);
+}
+
+void World::takeDue(std::vector<WaitingSequence>& list, std::vector<WaitingSequence>& into) {
+    // The whole list is due: it changes places with the empty one, and what was left by stopped
+    // sequences is passed over as the pass reaches it.
+    into.swap(list);
+    list.clear();
+}
+
+void World::takeDueTimes(std::vector<WaitingSequence>& heap, double now, std::vector<WaitingSequence>& into) {
+    while (!heap.empty() && heap.front().due <= now) {
+        std::pop_heap(heap.begin(), heap.end(), dueLater<WaitingSequence, WaitingSequence>);
+        if (waitingEntry(heap.back())) into.push_back(heap.back());
+        heap.pop_back();
+    }
+}
+
+void World::compactWaits(std::vector<WaitingSequence>& list, WaitKind kind, bool heap) {
+    // Places left by stopped sequences are cleared when their pass comes; a list whose pass
+    // does not come (no physics steps while time stands still, a long timed wait) is combed
+    // once most of it is left over.
+    if (list.size() <= 2 * waiting_[static_cast<std::size_t>(kind)] + 32) return;
+    std::erase_if(list, [this](const WaitingSequence& w) { return !waitingEntry(w); });
+    if (heap) std::make_heap(list.begin(), list.end(), dueLater<WaitingSequence, WaitingSequence>);
+}
+
 void World::finishSequence(SequenceEntry& e) {
     if (e.finished) return;
     countWait(e, false);
     e.finished = true;
+    e.token = 0;
     if (Component* c = e.owner.get()) --c->runningSequences_;
-    sequenceEnded_ = true;
+    endedSequences_.push_back(&e);
     // A sequence that stops itself is destroyed once it has suspended.
     if (!e.running && e.handle) {
         e.handle.destroy();
@@ -502,29 +572,37 @@ void World::finishSequence(SequenceEntry& e) {
 }
 
 void World::dropEndedSequences() {
-    // Most passes end no sequence: the list is only combed after one has.
-    if (!sequenceEnded_) return;
-    sequenceEnded_ = false;
-    std::erase_if(sequences_, [this](const std::unique_ptr<SequenceEntry>& e) {
-        if (!e->finished || e->running) return false;
+    // Most passes end no sequence. Those that ended give up their slots now; the start-order
+    // list is combed of them only once they are half of it.
+    if (endedSequences_.empty()) return;
+    std::erase_if(endedSequences_, [this](SequenceEntry* e) {
+        if (e->running) return false;
         SequenceSlot& s = sequenceSlots_[e->self.slot];
         s.entry = nullptr;
         ++s.generation;
         freeSequenceSlots_.push_back(e->self.slot);
+        e->released = true;
+        ++releasedSequences_;
         return true;
     });
+    if (releasedSequences_ * 2 <= sequences_.size()) return;
+    std::erase_if(sequences_, [](const std::unique_ptr<SequenceEntry>& e) { return e->released; });
+    releasedSequences_ = 0;
 }
 
 void World::resume(SequenceEntry& e) {
     countWait(e, false);
+    e.token = 0;
     e.running = true;
     e.handle.resume();
     e.running = false;
     if (e.finished || e.handle.done()) {
-        if (!e.finished)
+        // Stopped while it ran, it is on the ended list already.
+        if (!e.finished) {
             if (Component* c = e.owner.get()) --c->runningSequences_;
+            endedSequences_.push_back(&e);
+        }
         e.finished = true;
-        sequenceEnded_ = true;
         e.handle.destroy();
         e.handle = {};
         return;
@@ -536,6 +614,7 @@ void World::resume(SequenceEntry& e) {
     if (e.wait.kind == WaitKind::Seconds) e.due = time_.gameSeconds + e.wait.seconds;
     if (e.wait.kind == WaitKind::RealSeconds) e.due = time_.realSeconds + e.wait.seconds;
     countWait(e, true);
+    enqueueWait(e);
 }
 
 void World::stopSequence(SequenceHandle handle) {
@@ -560,17 +639,47 @@ std::size_t World::runningSequenceCount() const {
 void World::resumeSequences(WaitKind phase) {
     ++pass_;
     // Only the frame's pass resumes anything but these two kinds. A sequence whose owner has gone
-    // unstopped would be ended by any pass, but none can be: an owner goes only with its object,
-    // whose deactivation stops its sequences first.
+    // unstopped is ended when its wait comes up, but none can be: an owner goes only with its
+    // object, whose deactivation stops its sequences first.
     if (phase != WaitKind::Frame && waiting_[static_cast<std::size_t>(phase)] == 0) {
         dropEndedSequences();
         return;
     }
     const std::uint64_t pass = pass_;
     const double eps = 1e-9;
-    for (std::size_t i = 0; i < sequences_.size(); ++i) {
-        SequenceEntry& e = *sequences_[i];
-        if (e.finished || e.running || e.issuedPass >= pass) continue;
+    // Taken from the member, so a pass run from inside a sequence cannot pull the list from under
+    // this one.
+    std::vector<WaitingSequence> due = std::move(passDue_);
+    due.clear();
+    switch (phase) {
+    case WaitKind::PhysicsStep:
+        takeDue(stepWaits_, due);
+        break;
+    case WaitKind::EndOfFrame:
+        takeDue(endWaits_, due);
+        break;
+    default:
+        compactWaits(stepWaits_, WaitKind::PhysicsStep, false);
+        compactWaits(secondsWaits_, WaitKind::Seconds, true);
+        compactWaits(realSecondsWaits_, WaitKind::RealSeconds, true);
+        takeDue(frameWaits_, due);
+        takeDueTimes(secondsWaits_, time_.gameSeconds + eps, due);
+        takeDueTimes(realSecondsWaits_, time_.realSeconds + eps, due);
+        break;
+    }
+    // What is due resumes in the order the sequences started, whatever it waited for.
+    const auto byStart = [](const WaitingSequence& a, const WaitingSequence& b) { return a.order < b.order; };
+    if (!std::is_sorted(due.begin(), due.end(), byStart)) std::sort(due.begin(), due.end(), byStart);
+    for (const WaitingSequence& w : due) {
+        // Stopped, or ended, since the pass began.
+        SequenceEntry* found = waitingEntry(w);
+        if (!found) continue;
+        SequenceEntry& e = *found;
+        if (e.finished) continue;
+        if (e.running || e.issuedPass >= pass) {
+            requeueWait(e, w.token);
+            continue;
+        }
         if (!e.owner) {
             finishSequence(e);
             continue;
@@ -578,72 +687,119 @@ void World::resumeSequences(WaitKind phase) {
         bool ready = false;
         switch (e.wait.kind) {
         case WaitKind::PhysicsStep:
-            ready = phase == WaitKind::PhysicsStep && e.issuedStep < time_.physicsSteps;
+            ready = e.issuedStep < time_.physicsSteps;
             break;
         case WaitKind::Frame:
-            ready = phase == WaitKind::Frame && e.issuedFrame < time_.frames;
+            ready = e.issuedFrame < time_.frames;
             break;
-        // A timed wait always lasts into a later frame, even when it is zero seconds long.
+        // A timed wait always lasts into a later frame, even when it is zero seconds long; it is
+        // here only once its time has come.
         case WaitKind::Seconds:
-            ready =
-                phase == WaitKind::Frame && e.issuedFrame < time_.frames && time_.gameSeconds + eps >= e.due;
-            break;
         case WaitKind::RealSeconds:
-            ready =
-                phase == WaitKind::Frame && e.issuedFrame < time_.frames && time_.realSeconds + eps >= e.due;
+            ready = e.issuedFrame < time_.frames;
             break;
         case WaitKind::EndOfFrame:
-            ready = phase == WaitKind::EndOfFrame;
+            ready = true;
             break;
+        // Looked at as the pass reaches it: a sequence ended earlier in the same pass counts.
         case WaitKind::Sequence:
-            ready = phase == WaitKind::Frame && !isSequenceRunning({e.wait.sequence});
+            ready = !isSequenceRunning({e.wait.sequence});
             break;
         case WaitKind::None:
-            ready = phase == WaitKind::Frame;
+            ready = true;
             break;
         }
-        if (ready) resume(e);
+        if (ready)
+            resume(e);
+        else
+            requeueWait(e, w.token);
     }
+    passDue_ = std::move(due);
     dropEndedSequences();
 }
 
 // ---- delayed calls ----
 
-void World::scheduleCall(Component& owner, MethodKey key, std::function<void()> fn, double seconds) {
-    calls_.push_back({Ref<Component>(owner), key, std::move(fn), time_.gameSeconds + std::max(0.0, seconds),
-                      nextCallOrder_++});
+namespace {
+// The call queue keeps the earliest call on top: by due time, then by the order asked.
+bool callDueLater(const auto& a, const auto& b) {
+    return a.due != b.due ? a.due > b.due : a.order > b.order;
+}
+} // namespace
+
+void World::scheduleCall(Component& owner, MethodKey key, CallThunk thunk, double seconds) {
+    std::uint32_t index;
+    if (!freeCalls_.empty()) {
+        index = freeCalls_.back();
+        freeCalls_.pop_back();
+    } else {
+        index = static_cast<std::uint32_t>(calls_.size());
+        calls_.emplace_back();
+    }
+    CallEntry& c = calls_[index];
+    c = {Ref<Component>(owner), key, thunk, time_.gameSeconds + std::max(0.0, seconds),
+         nextCallOrder_++,      true};
+    ++pendingCalls_;
+    callQueue_.push_back({c.due, c.order, index});
+    std::push_heap(callQueue_.begin(), callQueue_.end(), callDueLater<QueuedCall, QueuedCall>);
+}
+
+void World::releaseCall(std::uint32_t index) {
+    CallEntry& c = calls_[index];
+    c.pending = false;
+    c.owner = {};
+    --pendingCalls_;
+    freeCalls_.push_back(index);
 }
 
 void World::unscheduleCall(const Component& owner, MethodKey key, bool matchKey) {
-    for (auto& inv : calls_)
-        if (inv.owner.get() == &owner && (!matchKey || inv.key == key)) inv.cancelled = true;
+    for (std::uint32_t i = 0; i < calls_.size(); ++i)
+        if (const CallEntry& c = calls_[i];
+            c.pending && c.owner.get() == &owner && (!matchKey || c.key == key))
+            releaseCall(i);
 }
 
 bool World::hasCall(const Component& owner, MethodKey key) const {
-    return std::any_of(calls_.begin(), calls_.end(), [&](const CallEntry& inv) {
-        return !inv.cancelled && inv.owner.get() == &owner && inv.key == key;
+    return std::any_of(calls_.begin(), calls_.end(), [&](const CallEntry& c) {
+        return c.pending && c.owner.get() == &owner && c.key == key;
     });
 }
 
-void World::fireCalls() {
-    const double now = time_.gameSeconds + 1e-9;
-    std::vector<std::size_t> due;
-    for (std::size_t i = 0; i < calls_.size(); ++i)
-        if (!calls_[i].cancelled && calls_[i].due <= now) due.push_back(i);
-    std::sort(due.begin(), due.end(), [&](std::size_t a, std::size_t b) {
-        return calls_[a].due != calls_[b].due ? calls_[a].due < calls_[b].due
-                                              : calls_[a].order < calls_[b].order;
+void World::compactCalls() {
+    // Calls cancelled, or left by components destroyed, keep their place in the queue until it
+    // comes up; once the queue has doubled since it was last combed, it is combed now.
+    if (callQueue_.size() <= 2 * callQueueCombedAt_ + 64) return;
+    for (std::uint32_t i = 0; i < calls_.size(); ++i)
+        if (calls_[i].pending && !calls_[i].owner) releaseCall(i);
+    std::erase_if(callQueue_, [this](const QueuedCall& q) {
+        return !calls_[q.index].pending || calls_[q.index].order != q.order;
     });
-    for (std::size_t i : due) {
-        if (calls_[i].cancelled) continue;
-        calls_[i].cancelled = true;
-        if (!calls_[i].owner) continue;
-        // Taken out, not copied: the call may schedule others and move the list, and a
-        // cancelled entry's function is never asked for again.
-        auto fn = std::move(calls_[i].fn);
-        fn();
+    std::make_heap(callQueue_.begin(), callQueue_.end(), callDueLater<QueuedCall, QueuedCall>);
+    callQueueCombedAt_ = callQueue_.size();
+}
+
+void World::fireCalls() {
+    compactCalls();
+    const double now = time_.gameSeconds + 1e-9;
+    // Only what is due now fires in this frame: calls asked for while these run wait for the next.
+    std::vector<QueuedCall> due = std::move(callsDue_);
+    due.clear();
+    while (!callQueue_.empty() && callQueue_.front().due <= now) {
+        std::pop_heap(callQueue_.begin(), callQueue_.end(), callDueLater<QueuedCall, QueuedCall>);
+        due.push_back(callQueue_.back());
+        callQueue_.pop_back();
     }
-    std::erase_if(calls_, [](const CallEntry& inv) { return inv.cancelled || !inv.owner; });
+    for (const QueuedCall& q : due) {
+        // Cancelled since, perhaps by a call before it, its entry perhaps taken by a newer call.
+        if (!calls_[q.index].pending || calls_[q.index].order != q.order) continue;
+        // Read out first: the call may ask for others and move the entries.
+        Component* owner = calls_[q.index].owner.get();
+        const MethodKey key = calls_[q.index].key;
+        const CallThunk thunk = calls_[q.index].thunk;
+        releaseCall(q.index);
+        if (owner) thunk(*owner, key);
+    }
+    callsDue_ = std::move(due);
 }
 
 // ---- destroys ----

@@ -165,7 +165,8 @@ public:
     void stopSequencesOf(const Component& owner);
     bool isSequenceRunning(SequenceHandle handle) const;
     std::size_t runningSequenceCount() const;
-    void scheduleCall(Component& owner, MethodKey key, std::function<void()> fn, double seconds);
+    void scheduleCall(Component& owner, MethodKey key, void (*thunk)(Component&, const MethodKey&),
+                      double seconds);
     void unscheduleCall(const Component& owner, MethodKey key, bool matchKey);
     bool hasCall(const Component& owner, MethodKey key) const;
 
@@ -201,18 +202,41 @@ private:
         std::int64_t issuedFrame = 0;
         std::int64_t issuedStep = 0;
         std::uint64_t issuedPass = 0;
+        // Its place in the order sequences resume in: the order they started.
+        std::uint64_t order = 0;
+        // Names the wait it is suspended on now; 0 while it waits on nothing. A place in a wait
+        // list that carries another token is left over from an earlier wait.
+        std::uint64_t token = 0;
         bool running = false;
         bool finished = false;
+        // Ended, and its slot given up: only the start-order list still holds it.
+        bool released = false;
         // Counted among the sequences waiting on its kind of wait.
         bool counted = false;
     };
+    // A sequence's place in one of the wait lists, good while the entry in its slot still
+    // carries the token.
+    struct WaitingSequence {
+        double due;
+        std::uint64_t order;
+        std::uint64_t token;
+        std::uint32_t slot;
+    };
+    // Delayed calls keep the method to call, not a function object: there is no allocation per call.
+    using CallThunk = void (*)(Component&, const MethodKey&);
     struct CallEntry {
         Ref<Component> owner;
         MethodKey key;
-        std::function<void()> fn;
+        CallThunk thunk = nullptr;
+        double due = 0;
+        std::uint64_t order = 0;
+        bool pending = false;
+    };
+    // A call's place in the queue by due time, good while its entry is pending under that order.
+    struct QueuedCall {
         double due;
         std::uint64_t order;
-        bool cancelled = false;
+        std::uint32_t index;
     };
     struct PendingDestroy {
         Ref<SceneObject> object;
@@ -233,7 +257,15 @@ private:
     void finishSequence(SequenceEntry& entry);
     void dropEndedSequences();
     void countWait(SequenceEntry& entry, bool on);
+    void enqueueWait(SequenceEntry& entry);
+    void requeueWait(SequenceEntry& entry, std::uint64_t token);
+    SequenceEntry* waitingEntry(const WaitingSequence& w) const;
+    void takeDue(std::vector<WaitingSequence>& list, std::vector<WaitingSequence>& into);
+    void takeDueTimes(std::vector<WaitingSequence>& heap, double now, std::vector<WaitingSequence>& into);
+    void compactWaits(std::vector<WaitingSequence>& list, WaitKind kind, bool heap);
     void fireCalls();
+    void compactCalls();
+    void releaseCall(std::uint32_t index);
     void processDestroys();
     void destroyNow(SceneObject& object);
     void markDestroyed(SceneObject& object);
@@ -295,13 +327,36 @@ private:
     };
     std::vector<SequenceSlot> sequenceSlots_{SequenceSlot{}};
     std::vector<std::uint32_t> freeSequenceSlots_;
-    // A sequence has finished since the list was last combed for ended ones.
-    bool sequenceEnded_ = false;
+    // Sequences ended since the last pass, whose slots are still theirs, and how many of those in
+    // the start-order list have given theirs up.
+    std::vector<SequenceEntry*> endedSequences_;
+    std::size_t releasedSequences_ = 0;
     // Unfinished sequences by the kind of wait they are suspended on: the passes after a physics
     // step and at the end of the frame are skipped while none waits for them.
     std::array<std::size_t, 7> waiting_{};
     std::uint64_t pass_ = 0;
+    std::uint64_t nextSequenceOrder_ = 0;
+    std::uint64_t nextWaitToken_ = 0;
+    // What each pass looks at, so a pass touches only the sequences that may be due in it: those
+    // waiting on a frame (or on another sequence, or nothing), on a physics step, on the end of the
+    // frame, and the timed ones in heaps by due time. Stopped sequences leave their places behind
+    // until a pass or a combing clears them.
+    std::vector<WaitingSequence> frameWaits_;
+    std::vector<WaitingSequence> stepWaits_;
+    std::vector<WaitingSequence> endWaits_;
+    std::vector<WaitingSequence> secondsWaits_;
+    std::vector<WaitingSequence> realSecondsWaits_;
+    // The sequences a pass resumes, in the order they started; kept to reuse its storage.
+    std::vector<WaitingSequence> passDue_;
+    // Delayed calls: entries reused once fired or cancelled, and a heap of them by due time then by
+    // the order they were asked in. Cancelled calls leave their place in the heap until it comes up
+    // or the heap is combed.
     std::vector<CallEntry> calls_;
+    std::vector<std::uint32_t> freeCalls_;
+    std::vector<QueuedCall> callQueue_;
+    std::vector<QueuedCall> callsDue_;
+    std::size_t pendingCalls_ = 0;
+    std::size_t callQueueCombedAt_ = 0;
     std::uint64_t nextCallOrder_ = 0;
     std::vector<PendingDestroy> destroys_;
     // Lists a destroy reuses, so taking a tree down allocates nothing but what its objects free.

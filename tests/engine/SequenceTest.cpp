@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace farmstead::enginetest {
 namespace {
@@ -40,6 +43,14 @@ Sequence ticker(int& ticks, std::string name) {
     for (;;) {
         co_await waitFrame();
         ++ticks;
+    }
+}
+
+// Counts physics steps until stopped.
+Sequence stepCounter(int& steps) {
+    for (;;) {
+        co_await waitPhysicsStep();
+        ++steps;
     }
 }
 
@@ -366,6 +377,127 @@ TEST_F(Sequences, ASequenceMayDeactivateOrDestroyItsOwnObject) {
     EXPECT_EQ(w.world().activeScene().findPath("/Other"), nullptr);
 }
 
+// A sequence that takes its waits in turn, noting each resume and then doing what that step asks;
+// it notes its end however it comes.
+struct Step {
+    WaitAwaiter wait;
+    std::function<void()> then;
+};
+Sequence script(std::string name, std::vector<Step> steps) {
+    Cleanup cleanup{name + " ended"};
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        co_await steps[i].wait;
+        note(name + " " + std::to_string(i + 1));
+        if (steps[i].then) steps[i].then();
+    }
+}
+
+// Every kind of wait at once, with sequences and calls started and stopped from inside passes, due
+// times that tie and due times that are met in the same frame out of order: the whole journal is
+// the order the game sees, and it must not move.
+TEST_F(Sequences, ResumesAndCallsKeepOneOrderAcrossKindsStartsAndStops) {
+    SequenceHandle victim, lateVictim, tick;
+    auto scriptOn = [](Probe& owner, std::string name, std::vector<Step> steps) {
+        return owner.startSequence(script(std::move(name), std::move(steps)));
+    };
+    auto stopVictims = [&] {
+        w.world().stopSequence(victim);
+        w.world().stopSequence(lateVictim);
+    };
+    auto startChild = [&] {
+        scriptOn(q, "child", {{waitEndOfFrame(), {}}, {waitFrame(), {}}, {waitSeconds(0), {}}});
+    };
+    auto callSoon = [&] { p.callLater(&Probe::ping, 0); };
+
+    scriptOn(p, "late", {{waitSeconds(0.2), {}}, {waitSeconds(0.05), {}}});
+    scriptOn(q, "early", {{waitSeconds(0.15), callSoon}, {waitSeconds(0.1), {}}});
+    tick = scriptOn(p, "tick", {{waitFrame(), {}}, {waitFrame(), {}}, {waitFrame(), {}}});
+    scriptOn(q, "step",
+             {{waitPhysicsStep(), {}}, {waitPhysicsStep(), {}}, {waitEndOfFrame(), {}}, {waitFrame(), {}}});
+    scriptOn(p, "end", {{waitEndOfFrame(), {}}, {waitFrame(), {}}, {waitEndOfFrame(), {}}});
+    scriptOn(q, "real", {{waitRealSeconds(0.1), {}}, {waitSeconds(0.05), {}}});
+    // The boss stops one sequence that started before it (and has already resumed in that pass)
+    // and one that started after it (and is due in the same pass), and starts another.
+    victim = scriptOn(p, "victim", {{waitFrame(), {}}, {waitFrame(), {}}, {waitFrame(), {}}});
+    scriptOn(p, "beforeBoss", {{waitFor(victim), {}}});
+    scriptOn(q, "boss", {{waitFrame(), {}}, {waitFrame(), [&] {
+                                                 stopVictims();
+                                                 startChild();
+                                             }}});
+    lateVictim = scriptOn(q, "lateVictim", {{waitFrame(), {}}, {waitFrame(), {}}, {waitFrame(), {}}});
+    scriptOn(q, "afterBoss", {{waitFor(victim), {}}});
+    scriptOn(p, "afterLateVictim", {{waitFor(lateVictim), {}}});
+    scriptOn(p, "afterTick", {{waitFor(tick), {}}, {waitSeconds(0.05), {}}});
+    scriptOn(q, "twin", {{waitSeconds(0.1), {}}, {waitSeconds(0.1), {}}});
+    p.callLater(&Probe::pong, 0.1);
+    q.callLater(&Probe::ping, 0.05);
+    q.callLater(&Probe::pong, 0.1);
+    p.callLater(&Probe::ping, 0.05);
+
+    // 0.05 s frames, but the third is 0.1 s long: "late" and "early" are both due in it and
+    // resume in the order they started, not in the order of their due times.
+    journal().clear();
+    for (float dt : {0.05f, 0.05f, 0.1f, 0.05f, 0.05f}) {
+        note("frame " + std::to_string(w.world().time().frames + 1));
+        w.world().frame(dt);
+    }
+    EXPECT_EQ(
+        journal(),
+        (Lines{"frame 1", "Holder.firstFrame", "Other.firstFrame", "step 1", "step 2", "Other.ping",
+               "Holder.ping", "tick 1", "victim 1", "boss 1", "lateVictim 1", "step 3", "end 1",
+               // the boss stops both victims and starts the child; what waited for a victim
+               // resumes in this pass only if it comes after the boss
+               "frame 2", "Holder.pong", "Other.pong", "tick 2", "step 4", "step ended", "end 2", "real 1",
+               "victim 2", "boss 2", "victim ended", "lateVictim ended", "boss ended", "afterBoss 1",
+               "afterBoss ended", "afterLateVictim 1", "afterLateVictim ended", "twin 1", "end 3",
+               "end ended", "child 1",
+               // "late" is due at 0.2 s and "early" at 0.15 s: both resume here, in the order they started
+               "frame 3", "late 1", "early 1", "tick 3", "tick ended", "real 2", "real ended", "beforeBoss 1",
+               "beforeBoss ended", "afterTick 1", "twin 2", "twin ended", "child 2", "frame 4", "Holder.ping",
+               "late 2", "late ended", "afterTick 2", "afterTick ended", "child 3", "child ended", "frame 5",
+               "early 2", "early ended"}));
+    EXPECT_EQ(w.world().runningSequenceCount(), 0u);
+}
+
+// Stopped sequences leave their places in the wait lists behind; the ones still waiting resume
+// in their time and order however many were stopped around them, and a slot taken over by a new
+// sequence does not resume it on the old one's wait.
+TEST_F(Sequences, StoppedSequencesLeaveNothingBehindInTheWaitLists) {
+    std::vector<SequenceHandle> all;
+    for (int i = 0; i < 200; ++i) {
+        const std::string name = "s" + std::to_string(i);
+        all.push_back(p.startSequence(noteAfter(i % 2 ? waitSeconds(0.5) : waitPhysicsStep(), name)));
+    }
+    w.world().time().timeScale = 0.0f; // no physics steps: their list is not emptied by its pass
+    for (int i = 0; i < 200; ++i)
+        if (i % 10 != 9 && i % 10 != 0) w.world().stopSequence(all[i]);
+    w.frames(5);
+    int ticks = 0;
+    p.startSequence(ticker(ticks, "ticker")); // takes a stopped one's slot
+    w.world().time().timeScale = 1.0f;
+    w.frames(30);
+    Lines expected;
+    for (int i = 0; i < 200; i += 10) expected.push_back("s" + std::to_string(i)); // the first step
+    for (int i = 9; i < 200; i += 10) expected.push_back("s" + std::to_string(i)); // half a second on
+    EXPECT_EQ(journalOf("s"), expected);
+    EXPECT_EQ(ticks, 30);
+
+    w.world().time().timeScale = 0.0f;
+    const SequenceHandle stepper = q.startSequence(noteAfter(waitPhysicsStep(), "stepper"));
+    w.world().stopSequence(stepper);
+    w.frames(1);
+    std::int64_t laterFrame = -1;
+    bool inStep = false;
+    const SequenceHandle next = q.startSequence(resumeAt(waitFrame(), w.world(), laterFrame, inStep));
+    ASSERT_EQ(next.slot, stepper.slot);
+    int steps = 0;
+    q.startSequence(stepCounter(steps)); // so the physics steps' passes run
+    w.world().time().timeScale = 1.0f;
+    w.world().frame(0.05f); // a frame with physics steps before its frame pass
+    EXPECT_GT(steps, 0);
+    EXPECT_FALSE(inStep) << "resumed on the physics step the stopped sequence waited for";
+}
+
 TEST_F(Sequences, CannotStartOnAnInactiveObject) {
     holder.setActive(false);
     const SequenceHandle h = p.startSequence(twoSteps());
@@ -433,6 +565,32 @@ TEST_F(DelayedCalls, CancelOneMethodOrAllOfAComponent) {
     EXPECT_TRUE(q.isCallPending(&Probe::ping)) << "another component's calls stay";
     w.frames(10);
     EXPECT_EQ(journal(), (Lines{"Other.ping"}));
+}
+
+// A cancelled call's place in the queue outlives it; the call asked for next, which may take over
+// its entry, still waits for its own time. Many at once make the queue comb out what was cancelled.
+TEST_F(DelayedCalls, CancelledCallsLeaveNothingBehind) {
+    p.callLater(&Probe::ping, 0.1);
+    p.cancelCallLater(&Probe::ping);
+    p.callLater(&Probe::pong, 0.5);
+    w.frames(10);
+    EXPECT_EQ(journalOf("Holder.p"), Lines{}) << "nothing fires at the cancelled call's time";
+    w.frames(20);
+    EXPECT_EQ(journalOf("Holder.p"), (Lines{"Holder.pong"}));
+
+    journal().clear();
+    auto& r = holder.addComponent<Probe>();
+    r.label = "r";
+    for (int i = 0; i < 300; ++i) {
+        Probe& who = i % 3 == 0 ? q : r;
+        who.callLater(i % 2 ? &Probe::ping : &Probe::pong, 1.0 + 0.01 * (i % 7));
+        if (i % 3 != 0) who.cancelAllCallsLater();
+    }
+    r.callLater(&Probe::ping, 2.0);
+    w.frames(180);
+    EXPECT_EQ(journalOf("r.p"), (Lines{"r.ping"}));
+    EXPECT_EQ(journalOf("Other.").size(), 100u);
+    EXPECT_EQ(journalOf("Other.").front(), "Other.pong") << "the first asked of the earliest due";
 }
 
 TEST_F(DelayedCalls, DestructionEndsThem) {
