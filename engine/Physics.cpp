@@ -432,7 +432,7 @@ struct Physics::Impl {
         bool queued = false; // waits on the list of volumes to look at afresh
         bool hasBody = false;
         bool trigger = false;           // as of the last look: the volume says when it changes
-        std::uint64_t bodyEpoch = 0;    // the tree epoch the body below was found in
+        std::uint64_t bodyEpoch = 0;    // treeEpoch once the body below was found; see forgetBody
         std::uint64_t bodyReleased = 0; // the handles released by then
         bool moved = false;             // on a body, and its pose changed since it was last placed
         Ref<Body> body;
@@ -534,9 +534,10 @@ struct Physics::Impl {
     // Counts contacts ever started by a delivery; with the ended ones, says when the list changed.
     std::uint64_t startedCount = 0;
     std::uint64_t contactsEpoch() const { return endedCount + startedCount; }
-    // Counts changes of the tree and new bodies: a volume's body, once found, is kept as long
-    // as this stands and the body lives.
-    std::uint64_t treeEpoch = 1;
+    // A volume's body, once found, is kept as long as its slot holds this and the body lives:
+    // a change of the tree above it, or a new body there, clears it (see forgetBody).
+    static constexpr std::uint64_t treeEpoch = 1;
+    std::vector<const Transform*> treeWalk;
     const Physics* owner = nullptr;
     // The components a hook goes to, for every delivery under way: a hook that delivers again
     // stacks its own above, so nothing is allocated per pair.
@@ -751,6 +752,14 @@ struct Physics::Impl {
         if (std::memcmp(&s.shape, &s.stamped, sizeof(Shape)) == 0) return;
         s.stamped = s.shape;
         s.stamp = ++stampCounter;
+    }
+
+    // The body found for the slot, and what its side hears, are looked for again when next
+    // wanted: the tree above it changed.
+    void forgetBody(std::uint32_t i) {
+        if (i >= slots.size()) return;
+        slots[i].bodyEpoch = 0;
+        slots[i].hearsTree = 0;
     }
 
     void enqueue(std::uint32_t i) {
@@ -1382,16 +1391,29 @@ void Physics::remove(Body& body) {
     std::erase_if(impl_->bodies, [&](const Ref<Body>& b) { return !b || b == &body; });
 }
 
-void Physics::treeChanged() {
-    ++impl_->treeEpoch;
+// Only the volumes that hung from the moved transform may have changed body: the bodies found
+// for all the others still hold.
+void Physics::treeChanged(const Transform& moved) {
+    Impl& m = *impl_;
+    m.treeWalk.clear();
+    m.treeWalk.push_back(&moved);
+    while (!m.treeWalk.empty()) {
+        const Transform* t = m.treeWalk.back();
+        m.treeWalk.pop_back();
+        for (const Volume* v = t->watchers_; v; v = v->nextWatcher_)
+            if (v->physics_ == this) m.forgetBody(v->slot_);
+        for (const Transform* c : t->children()) m.treeWalk.push_back(c);
+    }
 }
 
 void Physics::bodyCreated(Body& body) {
-    ++impl_->treeEpoch;
     // Volumes in the new body's tree that stood still until now may belong to it.
     std::vector<Volume*> mine = body.object().findAllInTree<Volume>(true);
     for (Volume* v : mine)
-        if (v->physics_ == this) impl_->enqueue(v->slot_);
+        if (v->physics_ == this) {
+            impl_->forgetBody(v->slot_);
+            impl_->enqueue(v->slot_);
+        }
 }
 
 std::size_t Physics::volumeCount() const {
