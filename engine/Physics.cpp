@@ -20,7 +20,8 @@
 //
 // Shapes: spheres and capsules are segments with a radius; boxes are oriented. Box against
 // box is an oriented separating-axis test (15 axes); every other pair goes by the closest
-// points of segments, or of a segment and a box. Touching counts as overlapping.
+// points of segments, or of a segment and a box. Touching counts as overlapping. A trigger pair
+// whose two shapes stand bit for bit as they stood at the last step keeps that step's answer.
 //
 // Rules worth knowing:
 // - A body's own volumes never meet each other, neither for pushing out nor for triggers.
