@@ -783,7 +783,8 @@ struct Physics::Impl {
         s.bodyNow = body;
         s.trigger = v.isTrigger;
         s.shape = v.worldShape();
-        restamp(s);
+        // One on a body gets its stamp as the pairs are found: it may move again before then.
+        if (!body) restamp(s);
         s.box = s.shape.bounds();
         s.moved = false;
         if (body)
@@ -1002,9 +1003,13 @@ struct Physics::Impl {
         // Volumes without a body got their stamps as they were placed; the ones on bodies may
         // have moved since.
         for (std::uint32_t i : bodySlots) restamp(slots[i]);
+        // Two round shapes meet by a closed form cheaper than looking the answer up.
         auto overlap = [this](std::uint32_t i, std::uint32_t j) {
+            const Shape& x = slots[i].shape;
+            const Shape& y = slots[j].shape;
+            if (isRound(x) && isRound(y)) return roundVsRound(x, y, nullptr);
             return overlapMemo.get(slots[i].stamp, slots[j].stamp,
-                                   [&] { return shapesOverlap(slots[i].shape, slots[j].shape, nullptr); });
+                                   [&] { return shapesOverlap(x, y, nullptr); });
         };
         std::vector<std::uint32_t>& near = nearScratch;
         for (std::uint32_t i : bodySlots) {
