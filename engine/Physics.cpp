@@ -20,7 +20,8 @@
 //
 // Shapes: spheres and capsules are segments with a radius; boxes are oriented. Box against
 // box is an oriented separating-axis test (15 axes); every other pair goes by the closest
-// points of segments, or of a segment and a box. Touching counts as overlapping.
+// points of segments, or of a segment and a box. Touching counts as overlapping. A trigger pair
+// whose two shapes stand bit for bit as they stood at the last step keeps that step's answer.
 //
 // Rules worth knowing:
 // - A body's own volumes never meet each other, neither for pushing out nor for triggers.
@@ -48,6 +49,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <span>
 #include <utility>
@@ -161,8 +163,16 @@ bool roundVsBox(const Shape& round, const Shape& box, Push* out) {
         const vec3 d = p - glm::clamp(p, -h, h);
         return glm::dot(d, d);
     };
+    // The point chosen below is never further from the box than the first end (nor than the
+    // last, once there is a search), so an end within reach answers a question that wants no
+    // push.
+    const bool search = glm::dot(b - a, b - a) > 1e-12f;
+    if (!out) {
+        const float reach = round.radius + kTouch;
+        if (std::sqrt(gap(0)) <= reach || (search && std::sqrt(gap(1)) <= reach)) return true;
+    }
     float t = 0;
-    if (glm::dot(b - a, b - a) > 1e-12f) {
+    if (search) {
         constexpr float kGolden = 0.6180340f;
         float lo = 0, hi = 1;
         float m1 = hi - kGolden * (hi - lo), m2 = lo + kGolden * (hi - lo);
@@ -352,6 +362,63 @@ private:
     std::size_t used_ = 0;
 };
 
+// Whether two shapes overlap, as the last step found it, by the stamps of the two shapes: a
+// stamp stands for one shape bit for bit, so a pair whose shapes both stand as they stood is
+// not tested again. What a step asks is kept for the next one; the rest is dropped.
+class OverlapMemo {
+public:
+    template <class Test>
+    bool get(std::uint64_t a, std::uint64_t b, Test&& test) {
+        if (const Entry* e = find(last_, a, b)) return keep(a, b, e->overlap);
+        return keep(a, b, test());
+    }
+    // What this step asked becomes what the next one looks in.
+    void nextStep() {
+        std::swap(last_, now_);
+        for (std::size_t i : now_.used) now_.slots[i].a = kFree;
+        now_.used.clear();
+    }
+
+private:
+    static constexpr std::uint64_t kFree = ~0ull; // no stamp gets this far
+    struct Entry {
+        std::uint64_t a = kFree, b = 0;
+        bool overlap = false;
+    };
+    struct Table {
+        std::vector<Entry> slots;
+        std::vector<std::size_t> used;
+    };
+    static std::size_t home(const Table& t, std::uint64_t a, std::uint64_t b) {
+        const std::uint64_t h = (a * 0x9E3779B97F4A7C15ull) ^ (b * 0xC2B2AE3D27D4EB4Full);
+        return static_cast<std::size_t>(h >> 32) & (t.slots.size() - 1);
+    }
+    static const Entry* find(const Table& t, std::uint64_t a, std::uint64_t b) {
+        if (t.slots.empty()) return nullptr;
+        for (std::size_t i = home(t, a, b);; i = (i + 1) & (t.slots.size() - 1)) {
+            const Entry& e = t.slots[i];
+            if (e.a == kFree) return nullptr;
+            if (e.a == a && e.b == b) return &e;
+        }
+    }
+    bool keep(std::uint64_t a, std::uint64_t b, bool overlap) {
+        if ((now_.used.size() + 1) * 2 > now_.slots.size()) grow();
+        std::size_t i = home(now_, a, b);
+        for (; now_.slots[i].a != kFree; i = (i + 1) & (now_.slots.size() - 1))
+            if (now_.slots[i].a == a && now_.slots[i].b == b) return overlap;
+        now_.slots[i] = {a, b, overlap};
+        now_.used.push_back(i);
+        return overlap;
+    }
+    void grow() {
+        Table old = std::move(now_);
+        now_ = Table{};
+        now_.slots.resize(old.slots.empty() ? 64 : old.slots.size() * 2);
+        for (std::size_t i : old.used) keep(old.slots[i].a, old.slots[i].b, old.slots[i].overlap);
+    }
+    Table last_, now_;
+};
+
 } // namespace
 
 struct Physics::Impl {
@@ -366,7 +433,7 @@ struct Physics::Impl {
         bool queued = false; // waits on the list of volumes to look at afresh
         bool hasBody = false;
         bool trigger = false;           // as of the last look: the volume says when it changes
-        std::uint64_t bodyEpoch = 0;    // the tree epoch the body below was found in
+        std::uint64_t bodyEpoch = 0;    // treeEpoch once the body below was found; see forgetBody
         std::uint64_t bodyReleased = 0; // the handles released by then
         bool moved = false;             // on a body, and its pose changed since it was last placed
         Ref<Body> body;
@@ -381,6 +448,9 @@ struct Physics::Impl {
         std::size_t hearsOwn = 0, hearsBody = 0;
         const Body* hearsVia = nullptr;
         Shape shape;
+        // Stands for `shape` bit for bit: a new one whenever it is found changed (see restamp).
+        std::uint64_t stamp = 0;
+        Shape stamped; // the shape the stamp stands for
         Aabb box;
         bool inGrid = false;
         bool big = false;
@@ -465,9 +535,10 @@ struct Physics::Impl {
     // Counts contacts ever started by a delivery; with the ended ones, says when the list changed.
     std::uint64_t startedCount = 0;
     std::uint64_t contactsEpoch() const { return endedCount + startedCount; }
-    // Counts changes of the tree and new bodies: a volume's body, once found, is kept as long
-    // as this stands and the body lives.
-    std::uint64_t treeEpoch = 1;
+    // A volume's body, once found, is kept as long as its slot holds this and the body lives:
+    // a change of the tree above it, or a new body there, clears it (see forgetBody).
+    static constexpr std::uint64_t treeEpoch = 1;
+    std::vector<const Transform*> treeWalk;
     const Physics* owner = nullptr;
     // The components a hook goes to, for every delivery under way: a hook that delivers again
     // stacks its own above, so nothing is allocated per pair.
@@ -497,6 +568,8 @@ struct Physics::Impl {
     // Goes up whenever a volume goes into the grid, out of it, or changes there.
     std::uint64_t gridEpoch = 1;
     bool warnedVelocity = false;
+    std::uint64_t stampCounter = 0;
+    OverlapMemo overlapMemo;
 
     // ---- the grid of volumes without a body ----
 
@@ -675,6 +748,21 @@ struct Physics::Impl {
         ++endedCount;
     }
 
+    // A shape that differs in any bit from the one its stamp stands for gets a new stamp.
+    void restamp(Slot& s) {
+        if (std::memcmp(&s.shape, &s.stamped, sizeof(Shape)) == 0) return;
+        s.stamped = s.shape;
+        s.stamp = ++stampCounter;
+    }
+
+    // The body found for the slot, and what its side hears, are looked for again when next
+    // wanted: the tree above it changed.
+    void forgetBody(std::uint32_t i) {
+        if (i >= slots.size()) return;
+        slots[i].bodyEpoch = 0;
+        slots[i].hearsTree = 0;
+    }
+
     void enqueue(std::uint32_t i) {
         Slot& s = slots[i];
         if (s.hasBody) s.moved = true;
@@ -695,6 +783,8 @@ struct Physics::Impl {
         s.bodyNow = body;
         s.trigger = v.isTrigger;
         s.shape = v.worldShape();
+        // One on a body gets its stamp as the pairs are found: it may move again before then.
+        if (!body) restamp(s);
         s.box = s.shape.bounds();
         s.moved = false;
         if (body)
@@ -910,14 +1000,24 @@ struct Physics::Impl {
             }
             return s.doomed;
         };
+        // Volumes without a body got their stamps as they were placed; the ones on bodies may
+        // have moved since.
+        for (std::uint32_t i : bodySlots) restamp(slots[i]);
+        // Two round shapes meet by a closed form cheaper than looking the answer up.
+        auto overlap = [this](std::uint32_t i, std::uint32_t j) {
+            const Shape& x = slots[i].shape;
+            const Shape& y = slots[j].shape;
+            if (isRound(x) && isRound(y)) return roundVsRound(x, y, nullptr);
+            return overlapMemo.get(slots[i].stamp, slots[j].stamp,
+                                   [&] { return shapesOverlap(x, y, nullptr); });
+        };
         std::vector<std::uint32_t>& near = nearScratch;
         for (std::uint32_t i : bodySlots) {
             if (isGone(i)) continue;
             // The pairs are put in pair order at the end.
             queryNear(i, slots[i].box, near, false);
             for (std::uint32_t j : near)
-                if (mayMeet(i, j) && shapesOverlap(slots[i].shape, slots[j].shape, nullptr) &&
-                    layersMeet(physics, i, j) && !isGone(j))
+                if (mayMeet(i, j) && overlap(i, j) && layersMeet(physics, i, j) && !isGone(j))
                     addCurrent(out, i, j);
         }
         // Two volumes on bodies meet only where one of them is a trigger.
@@ -937,11 +1037,10 @@ struct Physics::Impl {
                 const std::uint32_t j = sweep[n];
                 if (slots[j].box.min.x > slots[i].box.max.x) break;
                 if (!slots[i].box.overlaps(slots[j].box) || !mayMeet(i, j)) continue;
-                if (shapesOverlap(slots[i].shape, slots[j].shape, nullptr) && layersMeet(physics, i, j) &&
-                    !isGone(j))
-                    addCurrent(out, i, j);
+                if (overlap(i, j) && layersMeet(physics, i, j) && !isGone(j)) addCurrent(out, i, j);
             }
         }
+        overlapMemo.nextStep();
         // Put in pair order by their keys alone, then moved once.
         sortKeys.clear();
         for (std::uint32_t k = 0; k < out.size(); ++k) sortKeys.push_back({out[k].key, k});
@@ -1298,16 +1397,29 @@ void Physics::remove(Body& body) {
     std::erase_if(impl_->bodies, [&](const Ref<Body>& b) { return !b || b == &body; });
 }
 
-void Physics::treeChanged() {
-    ++impl_->treeEpoch;
+// Only the volumes that hung from the moved transform may have changed body: the bodies found
+// for all the others still hold.
+void Physics::treeChanged(const Transform& moved) {
+    Impl& m = *impl_;
+    m.treeWalk.clear();
+    m.treeWalk.push_back(&moved);
+    while (!m.treeWalk.empty()) {
+        const Transform* t = m.treeWalk.back();
+        m.treeWalk.pop_back();
+        for (const Volume* v = t->watchers_; v; v = v->nextWatcher_)
+            if (v->physics_ == this) m.forgetBody(v->slot_);
+        for (const Transform* c : t->children()) m.treeWalk.push_back(c);
+    }
 }
 
 void Physics::bodyCreated(Body& body) {
-    ++impl_->treeEpoch;
     // Volumes in the new body's tree that stood still until now may belong to it.
     std::vector<Volume*> mine = body.object().findAllInTree<Volume>(true);
     for (Volume* v : mine)
-        if (v->physics_ == this) impl_->enqueue(v->slot_);
+        if (v->physics_ == this) {
+            impl_->forgetBody(v->slot_);
+            impl_->enqueue(v->slot_);
+        }
 }
 
 std::size_t Physics::volumeCount() const {

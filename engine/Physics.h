@@ -57,8 +57,8 @@ public:
     // looked at: the world pose of a transform with volumes went stale; a volume's shape changed.
     void poseChanged(const Transform& transform);
     void shapeChanged(const Volume& volume);
-    // Some transform changed parent: the body a volume belongs to may have changed.
-    void treeChanged();
+    // A transform changed parent: the body a volume under it belongs to may have changed.
+    void treeChanged(const Transform& moved);
     std::uint64_t nextOrder() { return ++orderCounter_; }
     std::size_t volumeCount() const;
 

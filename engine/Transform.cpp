@@ -221,7 +221,7 @@ void Transform::setParent(Transform* newParent, bool keepWorldPose) {
     }
     // A new parent is a new pose, even where the local one is kept, and maybe a new body.
     poseChanged();
-    object_->world().physics().treeChanged();
+    object_->world().physics().treeChanged(*this);
     if (keepWorldPose) {
         setPosition(worldPos);
         setRotation(worldRot);

@@ -662,6 +662,17 @@ TEST_F(PhysicsWorld, AStillBodysVolumesAreSeenAgainWhenTheyChange) {
     EXPECT_EQ(heard(), (Lines{"Bin.enter Zone", "Zone.enter Bin"}));
     bin.transform().setParent(nullptr);
     EXPECT_EQ(heard(), (Lines{"Bin.exit Zone", "Zone.exit Bin"}));
+    // A volume further down goes with the transform above it, onto the body and off again.
+    SceneObject& crate = object("Crate");
+    SceneObject& lid = object("Lid", vec3(0), &crate.transform());
+    lid.transform().setLocalPosition(vec3(0.75f, 0, 0));
+    sphere(lid, 0.3f);
+    listen(lid);
+    EXPECT_EQ(heard(), Lines{});
+    crate.transform().setParent(&cart.transform(), false);
+    EXPECT_EQ(heard(), (Lines{"Zone.enter Lid", "Lid.enter Zone"}));
+    crate.transform().setParent(nullptr);
+    EXPECT_EQ(heard(), (Lines{"Zone.exit Lid", "Lid.exit Zone"}));
 }
 
 // Stays go only where someone listens, and whoever comes to listen during a contact hears
