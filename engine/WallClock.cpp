@@ -152,12 +152,17 @@ std::optional<DateTime> parseDate(std::string_view text) {
 
 DateTime SystemClock::now() const {
     const std::time_t current = std::time(nullptr);
+    if (current == lastInstant_) return lastLocal_;
     std::tm local{};
     // Without a local time there is still a sensible clock: the same instant read as UTC.
-    if (localtime_r(&current, &local) == nullptr) return {static_cast<std::int64_t>(current)};
-    // A leap second (tm_sec 60) reads as the first second of the next minute, which keeps times ordered.
-    return DateTime::fromCivil(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-                               local.tm_min, local.tm_sec);
+    if (localtime_r(&current, &local) == nullptr)
+        lastLocal_ = {static_cast<std::int64_t>(current)};
+    else
+        // A leap second (tm_sec 60) reads as the first second of the next minute, which keeps times ordered.
+        lastLocal_ = DateTime::fromCivil(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                                         local.tm_min, local.tm_sec);
+    lastInstant_ = current;
+    return lastLocal_;
 }
 
 } // namespace engine

@@ -4,6 +4,7 @@
 
 #include <compare>
 #include <cstdint>
+#include <ctime>
 #include <memory>
 #include <optional>
 #include <string>
@@ -89,6 +90,13 @@ public:
 class SystemClock final : public WallClock {
 public:
     DateTime now() const override;
+
+private:
+    // The local reading of the last second asked about: the game asks many times a second (the
+    // daily reward's check runs every frame), and turning an instant into a local date is most
+    // of the cost. A new second is read afresh, so a change of time zone shows within a second.
+    mutable std::time_t lastInstant_ = -1;
+    mutable DateTime lastLocal_;
 };
 
 // Another clock moved by a fixed span, for trying out time away without waiting for it: a game
