@@ -446,6 +446,22 @@ bool World::quit() {
 
 // ---- sequences ----
 
+namespace {
+
+// The last freed place in a list that hands its places out again, or a new one at its end.
+template <class T>
+std::uint32_t takeSlot(std::vector<std::uint32_t>& freed, std::vector<T>& places) {
+    if (freed.empty()) {
+        places.emplace_back();
+        return static_cast<std::uint32_t>(places.size() - 1);
+    }
+    const std::uint32_t slot = freed.back();
+    freed.pop_back();
+    return slot;
+}
+
+} // namespace
+
 SequenceHandle World::startSequence(Component& owner, Sequence sequence) {
     if (!sequence.valid()) return {};
     if (!owner.object_ || !owner.object_->activeInTree_) {
@@ -454,14 +470,7 @@ SequenceHandle World::startSequence(Component& owner, Sequence sequence) {
         return {};
     }
     auto entry = std::make_unique<SequenceEntry>();
-    std::uint32_t slot;
-    if (!freeSequenceSlots_.empty()) {
-        slot = freeSequenceSlots_.back();
-        freeSequenceSlots_.pop_back();
-    } else {
-        slot = static_cast<std::uint32_t>(sequenceSlots_.size());
-        sequenceSlots_.emplace_back();
-    }
+    const std::uint32_t slot = takeSlot(freeSequenceSlots_, sequenceSlots_);
     SequenceSlot& s = sequenceSlots_[slot];
     s.entry = entry.get();
     entry->self = {slot, s.generation};
@@ -728,14 +737,7 @@ bool callDueLater(const auto& a, const auto& b) {
 } // namespace
 
 void World::scheduleCall(Component& owner, MethodKey key, CallThunk thunk, double seconds) {
-    std::uint32_t index;
-    if (!freeCalls_.empty()) {
-        index = freeCalls_.back();
-        freeCalls_.pop_back();
-    } else {
-        index = static_cast<std::uint32_t>(calls_.size());
-        calls_.emplace_back();
-    }
+    const std::uint32_t index = takeSlot(freeCalls_, calls_);
     CallEntry& c = calls_[index];
     c = {Ref<Component>(owner), key, thunk, time_.gameSeconds + std::max(0.0, seconds),
          nextCallOrder_++,      true};
