@@ -813,15 +813,25 @@ void World::processDestroys() {
     // object has been doomed since (its tree is going), which only a tree's marking does.
     if (!treesMarked_ && earliestDestroy_ > now) return;
     treesMarked_ = false;
-    const auto isDue = [now](const PendingDestroy& d) {
-        return !d.object || d.due <= now || d.object->destroyPending_;
-    };
+    // One pass: what is due leaves the list in the order it was asked for, an entry whose object
+    // has gone leaves with it, and the rest close up behind them.
     std::vector<Ref<SceneObject>> due;
-    for (auto& d : destroys_)
-        if (d.due <= now || (d.object && d.object->destroyPending_)) due.push_back(d.object);
-    std::erase_if(destroys_, isDue);
-    earliestDestroy_ = std::numeric_limits<double>::infinity();
-    for (const auto& d : destroys_) earliestDestroy_ = std::min(earliestDestroy_, d.due);
+    double earliest = std::numeric_limits<double>::infinity();
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < destroys_.size(); ++i) {
+        PendingDestroy& d = destroys_[i];
+        const SceneObject* o = d.object.get();
+        if (d.due <= now || (o && o->destroyPending_)) {
+            due.push_back(d.object);
+            continue;
+        }
+        if (!o) continue;
+        earliest = std::min(earliest, d.due);
+        if (kept != i) destroys_[kept] = std::move(d);
+        ++kept;
+    }
+    destroys_.erase(destroys_.begin() + static_cast<std::ptrdiff_t>(kept), destroys_.end());
+    earliestDestroy_ = earliest;
     for (auto& ref : due)
         if (SceneObject* o = ref.get()) destroyNow(*o);
 }
