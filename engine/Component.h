@@ -50,6 +50,10 @@ public:
           triggerHooks_(other.triggerHooks_) {}
     Component& operator=(const Component&) = delete;
     ~Component() override = default;
+    // Components come and go with their objects, thousands a minute: freed memory is kept, by
+    // size, for the next component of about that size rather than handed back to the heap.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* memory, std::size_t size);
 
     // Configuration fields, described once for loading, copying and dumping.
     virtual void fields(FieldVisitor&) {}
