@@ -8,7 +8,7 @@ using Slot = detail::HandleSlot;
 
 struct HandleTable {
     std::vector<Slot> slots{Slot{}}; // slot 0 is the empty handle
-    std::vector<std::uint32_t> freeSlots;
+    std::uint32_t lastFreed = 0;     // the free slots, last freed first, linked through themselves
     std::size_t live = 0;
     HandleTable() { published(); }
     void published() {
@@ -30,9 +30,9 @@ HandleTable& table() {
 
 void acquire(Handled* self, std::uint32_t& index, std::uint32_t& generation) {
     HandleTable& t = table();
-    if (!t.freeSlots.empty()) {
-        index = t.freeSlots.back();
-        t.freeSlots.pop_back();
+    if (t.lastFreed) {
+        index = t.lastFreed;
+        t.lastFreed = t.slots[index].nextFree;
     } else {
         index = static_cast<std::uint32_t>(t.slots.size());
         t.slots.push_back(Slot{});
@@ -58,7 +58,8 @@ Handled::~Handled() {
     Slot& slot = t.slots[index_];
     slot.target = nullptr;
     ++slot.generation;
-    t.freeSlots.push_back(index_);
+    slot.nextFree = t.lastFreed;
+    t.lastFreed = index_;
     --t.live;
     ++detail::releasedHandles;
 }

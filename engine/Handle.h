@@ -30,6 +30,7 @@ namespace detail {
 struct HandleSlot {
     Handled* target = nullptr;
     std::uint32_t generation = 1;
+    std::uint32_t nextFree = 0; // while free: the slot freed before it (0 ends the list)
 };
 inline const HandleSlot* handleSlots = nullptr;
 inline std::uint32_t handleSlotCount = 0;

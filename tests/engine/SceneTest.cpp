@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
+#include <tuple>
 
 #include <optional>
 
@@ -164,6 +166,56 @@ TEST(Handles, AReusedObjectSlotDoesNotReviveAnOldRef) {
         reused = w.world().createObject("New " + std::to_string(i)).handleIndex() == slot;
     ASSERT_TRUE(reused);
     EXPECT_FALSE(old);
+}
+
+// Components of very different sizes, for memory handed from a freed one to the next.
+struct Pebble : engine::Component {
+    int mark = 7;
+};
+struct Boulder : engine::Component {
+    std::array<int, 200> marks{}; // within the sizes whose memory is kept
+};
+struct Mountain : engine::Component {
+    std::array<int, 400> marks{}; // beyond them
+};
+
+// Freed components' memory goes to later ones: each must start from its own defaults and never
+// share memory with a live component of another size.
+TEST(ComponentMemory, LaterComponentsStartFreshAndKeepToTheirOwnMemory) {
+    EngineWorld w;
+    const auto makeRound = [&](int count) {
+        std::vector<Pebble*> pebbles;
+        std::vector<Boulder*> boulders;
+        std::vector<Mountain*> mountains;
+        for (int i = 0; i < count; ++i) {
+            SceneObject& o = w.world().createObject("Heap " + std::to_string(i));
+            boulders.push_back(&o.addComponent<Boulder>());
+            pebbles.push_back(&o.addComponent<Pebble>());
+            mountains.push_back(&o.addComponent<Mountain>());
+        }
+        return std::tuple{pebbles, boulders, mountains};
+    };
+    auto [pebbles, boulders, mountains] = makeRound(40);
+    for (std::size_t i = 0; i < pebbles.size(); ++i) {
+        pebbles[i]->mark = 1000 + static_cast<int>(i);
+        boulders[i]->marks.fill(-1);
+        mountains[i]->marks.fill(-2);
+        w.world().destroy(pebbles[i]->object());
+    }
+    w.frames(1);
+    auto [again, bigAgain, hugeAgain] = makeRound(40);
+    for (std::size_t i = 0; i < again.size(); ++i) {
+        ASSERT_EQ(again[i]->mark, 7) << "a fresh component, whatever memory it took";
+        ASSERT_EQ(bigAgain[i]->marks.back(), 0);
+        ASSERT_EQ(hugeAgain[i]->marks.back(), 0);
+        again[i]->mark = static_cast<int>(i);
+    }
+    for (std::size_t i = 0; i < again.size(); ++i) {
+        bigAgain[i]->marks.fill(-3);
+        hugeAgain[i]->marks.fill(-4);
+    }
+    for (std::size_t i = 0; i < again.size(); ++i)
+        EXPECT_EQ(again[i]->mark, static_cast<int>(i)) << "no larger component wrote over it";
 }
 
 // ---- instantiate ----
