@@ -538,10 +538,11 @@ struct Physics::Impl {
     std::vector<std::uint32_t> scratchSlots;
     // Reused from step to step, so a step allocates nothing once the scene has settled.
     struct BodySolid {
-        const Body* body;
+        Body* body;
         std::uint32_t slot;
     };
     std::vector<BodySolid> solidsByBody;
+    std::uint64_t moveStep = 0; // counts the steps that moved bodies: see solidsOf
     std::vector<std::uint32_t> solidSlots, kinematic, nearScratch, sweepScratch;
     std::vector<Current> spareNow;
     struct SortKey {
@@ -927,12 +928,8 @@ struct Physics::Impl {
 
     // The solid volumes of a body, as moveDynamic grouped them.
     std::span<const std::uint32_t> solidsOf(const Body* body) const {
-        if (solidsByBody.empty()) return {};
-        const auto range = std::equal_range(
-            solidsByBody.begin(), solidsByBody.end(), BodySolid{body, 0},
-            [](const BodySolid& x, const BodySolid& y) { return std::less<>()(x.body, y.body); });
-        return {solidSlots.data() + (range.first - solidsByBody.begin()),
-                static_cast<std::size_t>(range.second - range.first)};
+        if (body->solidsStep_ != moveStep) return {};
+        return {solidSlots.data() + body->solidsFrom_, body->solidsCount_};
     }
 
     void moveDynamic(Physics& physics, float dt) {
@@ -950,7 +947,16 @@ struct Physics::Impl {
             return slots[x.slot].order < slots[y.slot].order;
         });
         solidSlots.clear();
-        for (const BodySolid& b : solidsByBody) solidSlots.push_back(b.slot);
+        ++moveStep;
+        for (const BodySolid& b : solidsByBody) {
+            if (b.body->solidsStep_ != moveStep) {
+                b.body->solidsStep_ = moveStep;
+                b.body->solidsFrom_ = static_cast<std::uint32_t>(solidSlots.size());
+                b.body->solidsCount_ = 0;
+            }
+            ++b.body->solidsCount_;
+            solidSlots.push_back(b.slot);
+        }
         std::vector<std::uint32_t>& near = nearScratch;
         for (const Ref<Body>& ref : bodies) {
             Body* body = ref.get();
