@@ -5,6 +5,8 @@
 #include "engine/Component.h"
 #include "engine/Math.h"
 
+#include <cstdint>
+
 namespace engine {
 
 enum class ForceKind { Continuous, Impulse, VelocityDelta };
@@ -31,6 +33,13 @@ public:
     void onTriggerExit(Volume&) final {}
     // Says the empty hooks above are the only ones any type of this kind can have.
     static constexpr bool hearsNoTriggers = true;
+
+private:
+    friend class Physics;
+    // Where the physics step that stamped it listed this body's solid parts, so a body finds
+    // them without a search (a copy's stamp is of a step gone by).
+    std::uint64_t solidsStep_ = 0;
+    std::uint32_t solidsFrom_ = 0, solidsCount_ = 0;
 };
 
 } // namespace engine

@@ -262,6 +262,25 @@ bool boxVsBox(const Shape& p, const Shape& q, Push* out) {
     return true;
 }
 
+// Two boxes that share a point lying inside both, clear of their faces by far more than rounding
+// could make up, overlap along every axis the test above tries: along any axis each box reaches
+// past that point. So the test would say yes, and is spared. The point tried is the one of the
+// first box nearest the second's centre, kept that far inside the first. A value that is not a
+// number fails a comparison here and goes to the full test.
+bool shareDeepPoint(const Shape& p, const Shape& q) {
+    float size = 1.0f;
+    for (int i = 0; i < 3; ++i) size = std::max({size, std::abs(p.center[i]), std::abs(q.center[i])});
+    size += p.halfExtents.x + p.halfExtents.y + p.halfExtents.z + q.halfExtents.x + q.halfExtents.y +
+            q.halfExtents.z;
+    const float clear = 1e-4f * size;
+    const vec3 h = p.halfExtents - vec3(clear);
+    if (!(h.x >= 0 && h.y >= 0 && h.z >= 0)) return false;
+    const vec3 at = p.center + fromBox(p, glm::clamp(toBox(p, q.center), -h, h));
+    const vec3 d = toBox(q, at);
+    return std::abs(d.x) <= q.halfExtents.x - clear && std::abs(d.y) <= q.halfExtents.y - clear &&
+           std::abs(d.z) <= q.halfExtents.z - clear;
+}
+
 bool shapesOverlap(const Shape& x, const Shape& y, Push* out) {
     if (isRound(x) && isRound(y)) return roundVsRound(x, y, out);
     if (isRound(x)) return roundVsBox(x, y, out);
@@ -270,6 +289,7 @@ bool shapesOverlap(const Shape& x, const Shape& y, Push* out) {
         if (hit && out) out->normal = -out->normal;
         return hit;
     }
+    if (!out && (shareDeepPoint(x, y) || shareDeepPoint(y, x))) return true;
     return boxVsBox(x, y, out);
 }
 
@@ -436,6 +456,7 @@ struct Physics::Impl {
         std::uint64_t bodyEpoch = 0;    // treeEpoch once the body below was found; see forgetBody
         std::uint64_t bodyReleased = 0; // the handles released by then
         bool moved = false;             // on a body, and its pose changed since it was last placed
+        bool drifted = false;           // its shape was moved by a step without its pose following
         Ref<Body> body;
         Body* bodyNow = nullptr;     // the body as of the last refresh; no hook runs until it is used
         std::uint32_t doomStamp = 0; // the step that last asked whether its object is going
@@ -517,10 +538,11 @@ struct Physics::Impl {
     std::vector<std::uint32_t> scratchSlots;
     // Reused from step to step, so a step allocates nothing once the scene has settled.
     struct BodySolid {
-        const Body* body;
+        Body* body;
         std::uint32_t slot;
     };
     std::vector<BodySolid> solidsByBody;
+    std::uint64_t moveStep = 0; // counts the steps that moved bodies: see solidsOf
     std::vector<std::uint32_t> solidSlots, kinematic, nearScratch, sweepScratch;
     std::vector<Current> spareNow;
     struct SortKey {
@@ -787,6 +809,7 @@ struct Physics::Impl {
         if (!body) restamp(s);
         s.box = s.shape.bounds();
         s.moved = false;
+        s.drifted = false;
         if (body)
             gridRemove(i);
         else
@@ -837,6 +860,7 @@ struct Physics::Impl {
         s.shape = s.volume->worldShape();
         s.box = s.shape.bounds();
         s.moved = false;
+        s.drifted = false;
     }
 
     // ---- bodies ----
@@ -847,6 +871,7 @@ struct Physics::Impl {
             slots[i].shape.translate(delta);
             slots[i].box.min += delta;
             slots[i].box.max += delta;
+            slots[i].drifted = true;
         }
     }
 
@@ -901,6 +926,12 @@ struct Physics::Impl {
             if (slots[i].moved) replace(i);
     }
 
+    // The solid volumes of a body, as moveDynamic grouped them.
+    std::span<const std::uint32_t> solidsOf(const Body* body) const {
+        if (body->solidsStep_ != moveStep) return {};
+        return {solidSlots.data() + body->solidsFrom_, body->solidsCount_};
+    }
+
     void moveDynamic(Physics& physics, float dt) {
         // The solid volumes of each body, grouped by body and in creation order within it.
         solidsByBody.clear();
@@ -916,7 +947,16 @@ struct Physics::Impl {
             return slots[x.slot].order < slots[y.slot].order;
         });
         solidSlots.clear();
-        for (const BodySolid& b : solidsByBody) solidSlots.push_back(b.slot);
+        ++moveStep;
+        for (const BodySolid& b : solidsByBody) {
+            if (b.body->solidsStep_ != moveStep) {
+                b.body->solidsStep_ = moveStep;
+                b.body->solidsFrom_ = static_cast<std::uint32_t>(solidSlots.size());
+                b.body->solidsCount_ = 0;
+            }
+            ++b.body->solidsCount_;
+            solidSlots.push_back(b.slot);
+        }
         std::vector<std::uint32_t>& near = nearScratch;
         for (const Ref<Body>& ref : bodies) {
             Body* body = ref.get();
@@ -931,16 +971,25 @@ struct Physics::Impl {
             }
             if (body->useGravity) v += physics.gravity * dt;
             v *= std::max(0.0f, 1.0f - body->drag * dt);
-            const auto range = std::equal_range(
-                solidsByBody.begin(), solidsByBody.end(), BodySolid{body, 0},
-                [](const BodySolid& x, const BodySolid& y) { return std::less<>()(x.body, y.body); });
-            const std::span<const std::uint32_t> solids(solidSlots.data() +
-                                                            (range.first - solidsByBody.begin()),
-                                                        static_cast<std::size_t>(range.second - range.first));
-            // A parent body may have moved this one already this step.
+            const std::span<const std::uint32_t> solids = solidsOf(body);
+            if (solids.empty()) {
+                // Nothing to push out of anything: one move, and the ground.
+                Transform& t = body->transform();
+                t.translate(v * dt);
+                if (body->useGravity) {
+                    const float lowest = t.position().y;
+                    if (lowest < 0) {
+                        t.translate(vec3(0, -lowest, 0));
+                        if (v.y < 0) v.y = 0;
+                    }
+                }
+                continue;
+            }
+            // A parent body may have moved this one already this step; a shape that neither moved
+            // nor drifted since it was last placed stands as placed.
             float smallest = std::numeric_limits<float>::max();
             for (std::uint32_t i : solids) {
-                replace(i);
+                if (slots[i].moved || slots[i].drifted) replace(i);
                 const Shape& s = slots[i].shape;
                 const float extent = s.shape == Volume::Shape::Box
                                          ? std::min({s.halfExtents.x, s.halfExtents.y, s.halfExtents.z})
@@ -949,12 +998,9 @@ struct Physics::Impl {
             }
             // No step moves a body further than half its thinnest solid part, so walking into a
             // fence pushes back rather than passing through.
-            int substeps = 1;
-            if (!solids.empty()) {
-                const float travel = glm::length(v) * dt;
-                const float allowed = std::max(0.5f * smallest, 1e-3f);
-                substeps = std::clamp(static_cast<int>(std::ceil(travel / allowed)), 1, kMaxSubsteps);
-            }
+            const float travel = glm::length(v) * dt;
+            const float allowed = std::max(0.5f * smallest, 1e-3f);
+            const int substeps = std::clamp(static_cast<int>(std::ceil(travel / allowed)), 1, kMaxSubsteps);
             for (int k = 0; k < substeps; ++k) {
                 moveBody(*body, solids, v * (dt / static_cast<float>(substeps)));
                 separate(physics, *body, solids, kinematic, near);

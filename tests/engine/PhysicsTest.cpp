@@ -355,6 +355,42 @@ TEST_F(PhysicsWorld, NothingPushesWhereLayersDoNotMeetOrTheVolumeIsATrigger) {
     }
 }
 
+// A body's solid parts are pushed out from where they stand at that moment, whoever moved them:
+// a crate on a wagon that rolls into a wall this step, and a buoy so far out that its tiny drift
+// never moves it (its float cannot take so small a step) and so its ball never comes nearer.
+TEST_F(PhysicsWorld, SolidPartsArePushedFromWhereTheyStandWhoeverMovedThem) {
+    SceneObject& wall = object("Wall", vec3(3, 0, 0));
+    box(wall, vec3(0.2f, 4, 4));
+    SceneObject& core = object("Core", vec3(3, 0, 0));
+    box(core, vec3(0.19f, 4, 4));
+    core.setActive(false);
+    SceneObject& wagon = object("Wagon");
+    Body& rolling = body(wagon, false);
+    SceneObject& crate = object("Crate", vec3(0), &wagon.transform());
+    body(crate, false);
+    SphereVolume& ball = sphere(crate, 0.3f);
+    for (int i = 0; i < 40; ++i) {
+        rolling.velocity = vec3(10, 0, 0); // the wagon has nothing solid and passes the wall
+        step();
+        ASSERT_FALSE(engine::Physics::overlaps(ball, *core.getComponent<Volume>())) << "step " << i;
+    }
+    EXPECT_GT(wagon.transform().position().x, 5.0f);
+
+    SceneObject& buoy = object("Buoy", vec3(1000, 0, 20));
+    Body& drifting = body(buoy, false);
+    drifting.velocity = vec3(5e-4f, 0, 0);
+    SceneObject& float_ = object("Float", vec3(0), &buoy.transform());
+    float_.transform().setLocalPosition(vec3(-1000, 0, 0));
+    sphere(float_, 0.5f);
+    listen(float_);
+    SceneObject& mark = object("Mark", vec3(0.605f, 0, 20));
+    box(mark, vec3(0.2f), true);
+    journal().clear();
+    step(1000);
+    EXPECT_EQ(buoy.transform().position().x, 1000.0f);
+    EXPECT_EQ(journal(), Lines{}) << "the ball stayed 5 mm short of the mark";
+}
+
 // ---- triggers ----
 
 // A trigger zone at the origin, and a cart (a kinematic body with a ball) the test moves.

@@ -119,6 +119,17 @@ TEST_F(VolumeShapes, EveryPairOfShapesOverlapsOnlyWhereTheShapesMeet) {
         {"edges crossing", box(vec3(0), vec3(0, 0, 45)), box(vec3(0, 2.8f, 0), vec3(45, 0, 0)), true},
         {"edges apart, only their cross tells", box(vec3(0), vec3(0, 0, 45)),
          box(vec3(0, 2.85f, 0), vec3(45, 0, 0)), false},
+        // A point deep inside both boxes settles it at once; these sit close to such a point.
+        {"small box inside a turned box's bounds, off its corner", box(vec3(0), vec3(0, 45, 0)),
+         box(vec3(0.9f, 0, 0.9f), vec3(0), vec3(0.2f)), false},
+        {"small box just inside a turned box's corner", box(vec3(0), vec3(0, 45, 0)),
+         box(vec3(0.75f, 0, 0.75f), vec3(0), vec3(0.2f)), true},
+        {"thin slab lying into a box's top", box(vec3(0)),
+         box(vec3(0.5f, 1.04f, 0), vec3(0), vec3(3, 0.1f, 0.5f)), true},
+        {"thin slab just above a box's top", box(vec3(0)),
+         box(vec3(0.5f, 1.06f, 0), vec3(0), vec3(3, 0.1f, 0.5f)), false},
+        {"turned slab through a turned box", box(vec3(0), vec3(0, 30, 0)),
+         box(vec3(0, 0.5f, 0), vec3(20, 0, 10), vec3(6, 0.05f, 6)), true},
     };
     for (const OverlapCase& c : cases) {
         Volume& a = make(c.a);
