@@ -22,6 +22,7 @@
 #include "engine/BoxVolume.h"
 #include "engine/Joystick.h"
 #include "engine/Ui.h"
+#include "engine/WallClock.h"
 #include "engine/World.h"
 #include "farm/CrabControl.h"
 #include "farm/FarmManager.h"
@@ -37,7 +38,9 @@
 #include "selling/Warehouse.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace farmstead {
@@ -59,6 +62,10 @@ long roundedHalfAway(float v) {
     const long whole = static_cast<long>(v);
     const float rest = v - static_cast<float>(whole);
     return whole + (rest >= 0.5f ? 1 : 0) - (rest <= -0.5f ? 1 : 0);
+}
+
+bool sameBits(float a, float b) {
+    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
 }
 
 } // namespace
@@ -105,6 +112,14 @@ bool Autoplay::shapeChanged(const engine::BoxVolume& box, StationSpot& spot) {
     const engine::Transform& t = box.transform();
     const glm::mat4 matrix = t.localToWorldMatrix();
     const engine::quat rotation = t.rotation();
+    // Stations stand still: the same bits, compared as bytes, tell it at a fraction of the cost
+    // of comparing each number, and make the same point. Only bits that differ are compared
+    // as numbers, which is what says whether the point is worked out again.
+    if (spot.worked && std::memcmp(&spot.matrix, &matrix, sizeof matrix) == 0 &&
+        std::memcmp(&spot.rotation, &rotation, sizeof rotation) == 0 &&
+        std::memcmp(&spot.center, &box.center.get(), sizeof spot.center) == 0 &&
+        std::memcmp(&spot.size, &box.size.get(), sizeof spot.size) == 0)
+        return false;
     if (spot.worked && spot.matrix == matrix && spot.rotation == rotation &&
         spot.center == box.center.get() && spot.size == box.size.get())
         return false;
@@ -678,8 +693,10 @@ bool Autoplay::followMission(engine::World& world, FarmManager& farm, FarmSnapsh
 
 void Autoplay::ageRipePlots(FarmSnapshot& farm, double now) {
     // The field comes in the same order frame after frame, so each plot is looked for first where
-    // the last frame had the next one; only a plot not there is looked up among all the places,
-    // sorted for that the first time a frame needs it. Two lists swapped each frame allocate nothing.
+    // the last frame had the next one: a plot on the very spot it stood on then (the same bits)
+    // is on the same place without rounding. Only a plot not there is looked up among all the
+    // places, sorted for that the first time a frame needs it. Two lists swapped each frame
+    // allocate nothing.
     const std::size_t count = farm.ripePlots.size();
     seenRipe_.resize(count);
     farm.ripeFor.resize(count);
@@ -687,29 +704,36 @@ void Autoplay::ageRipePlots(FarmSnapshot& farm, double now) {
     std::size_t next = 0;
     for (std::size_t n = 0; n < count; ++n) {
         const vec3& p = farm.ripePlots[n];
+        RipeSince& seen = seenRipe_[n];
+        if (next < ripeSince_.size() && sameBits(ripeSince_[next].x, p.x) &&
+            sameBits(ripeSince_[next].z, p.z)) {
+            seen = ripeSince_[next++];
+            farm.ripeFor[n] = static_cast<float>(now - seen.since);
+            continue;
+        }
         const std::pair<long, long> place{roundedHalfAway(p.x * 10.0f), roundedHalfAway(p.z * 10.0f)};
         double since = now;
-        if (next < ripeSince_.size() && ripeSince_[next].first == place) {
-            since = ripeSince_[next++].second;
+        if (next < ripeSince_.size() && ripeSince_[next].place == place) {
+            since = ripeSince_[next++].since;
         } else {
             if (!sorted) {
                 ripeOrder_.resize(ripeSince_.size());
                 for (std::size_t i = 0; i < ripeOrder_.size(); ++i) ripeOrder_[i] = i;
                 std::sort(ripeOrder_.begin(), ripeOrder_.end(), [this](std::size_t a, std::size_t b) {
-                    return ripeSince_[a].first < ripeSince_[b].first;
+                    return ripeSince_[a].place < ripeSince_[b].place;
                 });
                 sorted = true;
             }
             const auto known = std::lower_bound(
                 ripeOrder_.begin(), ripeOrder_.end(), place,
-                [this](std::size_t i, const std::pair<long, long>& at) { return ripeSince_[i].first < at; });
+                [this](std::size_t i, const std::pair<long, long>& at) { return ripeSince_[i].place < at; });
             // Two plots on one place share one age, so whichever entry is found tells it.
-            if (known != ripeOrder_.end() && ripeSince_[*known].first == place) {
-                since = ripeSince_[*known].second;
+            if (known != ripeOrder_.end() && ripeSince_[*known].place == place) {
+                since = ripeSince_[*known].since;
                 next = *known + 1;
             }
         }
-        seenRipe_[n] = {place, since};
+        seen = {place, since, p.x, p.z};
         farm.ripeFor[n] = static_cast<float>(now - since);
     }
     // A plot harvested and ripe again starts waiting anew.
@@ -797,6 +821,18 @@ bool Autoplay::shopAtMenus(FarmManager& farm, FarmSnapshot& snapshot) {
     return false;
 }
 
+bool Autoplay::rewardDue(engine::World& world, DataManager& data) {
+    // The answer follows from the store and the wall clock's second alone: asked again within
+    // the same second of an unchanged store, it is the one given last. A store the asking
+    // wrote to has moved on, so the next frame asks afresh.
+    const std::uint64_t revision = world.prefs().revision();
+    const std::int64_t second = world.clock().now().seconds;
+    DailyAsked& asked = dailyAsked_;
+    if (asked.data.get() == &data && asked.revision == revision && asked.second == second) return asked.due;
+    asked = {&data, revision, second, data.ShouldHaveDailyReward()};
+    return asked.due;
+}
+
 bool Autoplay::collectDailyReward(engine::World& world, GameManager& gm) {
     // An open calendar: take the day that is due, or close it when none is.
     if (DailyRewards* calendar = calendar_.shownIn(world)) {
@@ -811,7 +847,7 @@ bool Autoplay::collectDailyReward(engine::World& world, GameManager& gm) {
     // which may still show a day the clock has since taken back.
     DailyRewardRedDotChecker* checker = dailyDot_.shownIn(world);
     DataManager* data = DataManager::instance.get();
-    if (!checker || !data || !data->ShouldHaveDailyReward()) return false;
+    if (!checker || !data || !rewardDue(world, *data)) return false;
     auto* button = checker->getComponent<engine::Button>();
     return button && button->press();
 }
