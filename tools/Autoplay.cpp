@@ -702,13 +702,17 @@ void Autoplay::ageRipePlots(FarmSnapshot& farm, double now) {
     farm.ripeFor.resize(count);
     bool sorted = false;
     std::size_t next = 0;
+    const RipeSince* last = ripeSince_.data();
+    const std::size_t lastCount = ripeSince_.size();
+    const vec3* plots = farm.ripePlots.data();
+    RipeSince* seenNow = seenRipe_.data();
+    float* ages = farm.ripeFor.data();
     for (std::size_t n = 0; n < count; ++n) {
-        const vec3& p = farm.ripePlots[n];
-        RipeSince& seen = seenRipe_[n];
-        if (next < ripeSince_.size() && sameBits(ripeSince_[next].x, p.x) &&
-            sameBits(ripeSince_[next].z, p.z)) {
-            seen = ripeSince_[next++];
-            farm.ripeFor[n] = static_cast<float>(now - seen.since);
+        const vec3& p = plots[n];
+        RipeSince& seen = seenNow[n];
+        if (next < lastCount && sameBits(last[next].x, p.x) && sameBits(last[next].z, p.z)) {
+            seen = last[next++];
+            ages[n] = static_cast<float>(now - seen.since);
             continue;
         }
         const std::pair<long, long> place{roundedHalfAway(p.x * 10.0f), roundedHalfAway(p.z * 10.0f)};
@@ -734,7 +738,7 @@ void Autoplay::ageRipePlots(FarmSnapshot& farm, double now) {
             }
         }
         seen = {place, since, p.x, p.z};
-        farm.ripeFor[n] = static_cast<float>(now - since);
+        ages[n] = static_cast<float>(now - since);
     }
     // A plot harvested and ripe again starts waiting anew.
     ripeSince_.swap(seenRipe_);
@@ -821,7 +825,7 @@ bool Autoplay::shopAtMenus(FarmManager& farm, FarmSnapshot& snapshot) {
     return false;
 }
 
-bool Autoplay::rewardDue(engine::World& world, DataManager& data) {
+bool Autoplay::dailyRewardDue(engine::World& world, DataManager& data) {
     // The answer follows from the store and the wall clock's second alone: asked again within
     // the same second of an unchanged store, it is the one given last. A store the asking
     // wrote to has moved on, so the next frame asks afresh.
@@ -847,7 +851,7 @@ bool Autoplay::collectDailyReward(engine::World& world, GameManager& gm) {
     // which may still show a day the clock has since taken back.
     DailyRewardRedDotChecker* checker = dailyDot_.shownIn(world);
     DataManager* data = DataManager::instance.get();
-    if (!checker || !data || !rewardDue(world, *data)) return false;
+    if (!checker || !data || !dailyRewardDue(world, *data)) return false;
     auto* button = checker->getComponent<engine::Button>();
     return button && button->press();
 }

@@ -239,12 +239,13 @@ public:
     // was first seen ripe; a place missing from one call's plots starts afresh in the next.
     void ageRipePlots(FarmSnapshot& farm, double now);
 
+    // Whether the calendar has a day due, as the saved calendar and the clock say now.
+    bool dailyRewardDue(engine::World& world, DataManager& data);
+
 private:
     // Opens the calendar when the gift button is out and a day is due, takes that day and
     // closes it again; true when it pressed or closed something this frame.
     bool collectDailyReward(engine::World& world, GameManager& gm);
-    // Whether the calendar has a day due, as the saved calendar and the clock say.
-    bool rewardDue(engine::World& world, DataManager& data);
     struct DailyAsked {
         engine::Ref<DataManager> data;
         std::uint64_t revision = 0;

@@ -3,6 +3,7 @@
 // joystick: it keeps harvesting, visits every plot, and is not caught out by a plot that
 // ripens under the farmer.
 #include "tools/Autoplay.h"
+#include "core/DataManager.h"
 #include "core/GameTypes.h"
 #include "core/RunStatistics.h"
 #include "core/SaveKeys.h"
@@ -738,6 +739,35 @@ TEST(AutoplayField, TheSnapshotStandsOnEachStationAsItIsNow) {
         SCOPED_TRACE(c.what);
         c.change();
         EXPECT_EQ(standsAt(), expected());
+    }
+}
+
+// The autoplay keeps the calendar's answer while the store and the clock stand still: a day
+// taken, a day gone by, or a count changed in the store must show in the very next answer.
+TEST(AutoplayField, KnowsWhenADailyRewardIsDueAsTheCalendarStandsNow) {
+    testing::HeadlessWorld w;
+    ASSERT_TRUE(w.openText(R"({"objects": [{"name": "Data", "components": [{"type": "DataManager"}]}]})"))
+        << w.world().contentError();
+    DataManager& data = *DataManager::instance;
+    Autoplay autoplay;
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        bool due;
+    } steps[] = {
+        {"nothing taken yet", [] {}, true},
+        {"the first day taken", [&] { data.CollectReward(); }, false},
+        {"asked again", [] {}, false},
+        {"most of a day later", [&] { w.clock().advance(engine::TimeSpan::fromHours(23)); }, false},
+        {"a day later", [&] { w.clock().advance(engine::TimeSpan::fromHours(2)); }, true},
+        {"every day taken", [&] { SaveKeys::write(w.world(), SaveKeys::collectedDay(), 5); }, false},
+        {"the count gone from the store", [&] { w.prefs().deleteKey(SaveKeys::collectedDay().name); }, true},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        EXPECT_EQ(autoplay.dailyRewardDue(w.world(), data), step.due);
+        EXPECT_EQ(data.ShouldHaveDailyReward(), step.due);
     }
 }
 
