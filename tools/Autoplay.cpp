@@ -51,8 +51,10 @@ namespace {
 
 constexpr float kOnStation = 0.35f;
 
+// engine::distance written out here, where the compiler can see it: the ripe plots are measured
+// every frame.
 float flatDistance(vec3 a, vec3 b) {
-    return engine::distance(vec3(a.x, 0, a.z), vec3(b.x, 0, b.z));
+    return glm::length(vec3(a.x, 0, a.z) - vec3(b.x, 0, b.z));
 }
 
 // std::lround to the same long, without the library call a ripe plot's place paid twice a frame:
