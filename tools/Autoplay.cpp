@@ -72,7 +72,10 @@ bool sameBits(float a, float b) {
 
 } // namespace
 
-const engine::BoxVolume* Autoplay::triggerBoxOf(const engine::Component& station, StationSpot& spot) {
+// Both are asked for every station on every frame: written into their callers, they cost no
+// call of their own.
+[[gnu::always_inline]] inline const engine::BoxVolume*
+Autoplay::triggerBoxOf(const engine::Component& station, StationSpot& spot) {
     // Asked for every station on every frame while stations seldom change, so the boxes are
     // gathered again only when the components may differ: components join at the end, so one
     // added changes the last, and one removed changes the count or takes a box with it. While
@@ -109,7 +112,7 @@ const engine::BoxVolume* Autoplay::triggerBoxOf(const engine::Component& station
     return nullptr;
 }
 
-bool Autoplay::shapeChanged(const engine::BoxVolume& box, StationSpot& spot) {
+[[gnu::always_inline]] inline bool Autoplay::shapeChanged(const engine::BoxVolume& box, StationSpot& spot) {
     // What the box's place in the world is made of; any box with the same makes the same.
     const engine::Transform& t = box.transform();
     const glm::mat4 matrix = t.localToWorldMatrix();
