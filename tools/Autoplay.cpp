@@ -703,8 +703,16 @@ void Autoplay::ageRipePlots(FarmSnapshot& farm, double now) {
     // places, sorted for that the first time a frame needs it. Two lists swapped each frame
     // allocate nothing.
     const std::size_t count = farm.ripePlots.size();
-    seenRipe_.resize(count);
     farm.ripeFor.resize(count);
+    // Most frames nothing ripens and nothing is picked: the same plots on the same spots keep
+    // their places and their ages, and only the time moves on.
+    if (count == ripeSince_.size() && count == ripeAt_.size() &&
+        std::memcmp(farm.ripePlots.data(), ripeAt_.data(), count * sizeof(vec3)) == 0) {
+        for (std::size_t n = 0; n < count; ++n)
+            farm.ripeFor[n] = static_cast<float>(now - ripeSince_[n].since);
+        return;
+    }
+    seenRipe_.resize(count);
     bool sorted = false;
     std::size_t next = 0;
     const RipeSince* last = ripeSince_.data();
@@ -747,6 +755,7 @@ void Autoplay::ageRipePlots(FarmSnapshot& farm, double now) {
     }
     // A plot harvested and ripe again starts waiting anew.
     ripeSince_.swap(seenRipe_);
+    ripeAt_.assign(farm.ripePlots.begin(), farm.ripePlots.end());
 }
 
 namespace {

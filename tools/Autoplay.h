@@ -386,6 +386,7 @@ private:
         float x = 0.0f, z = 0.0f; // where the plot stood when its place was worked out
     };
     std::vector<RipeSince> ripeSince_;
+    std::vector<engine::vec3> ripeAt_; // the plots ripeSince_ was made from, as they stood
     std::vector<RipeSince> seenRipe_;
     std::vector<std::size_t> ripeOrder_;
     // Getting unstuck: the watch, a step aside under way, and edges to avoid, by their middle,

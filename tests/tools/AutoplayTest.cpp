@@ -598,6 +598,11 @@ TEST(AutoplayField, RipePlotsAgeFromWhenTheyWereFirstSeenRipe) {
         {4, {a, a, c}, {4, 4, 3}},       // the same place twice
         {5, {d}, {0}},                   // d was gone a frame: it starts anew too
         {6, {vec3(6.04f, 0, 0)}, {1}},   // a crab or plot a few hundredths off is the same place
+        {7, {vec3(6.04f, 0, 0)}, {2}},   // nothing changed: only the time moved on
+        {8, {vec3(6.04f, 0, 3)}, {0}},   // the same count, but on another place
+        {9, {vec3(6.04f, 1, 3)}, {1}},   // higher or lower is the same place
+        {10, {vec3(6.04f, 1, 3), a}, {2, 0}},
+        {11, {a, vec3(6.04f, 1, 3)}, {1, 3}}, // the same plots in another order
     };
     Autoplay autoplay;
     for (const Frame& f : frames) {
