@@ -246,6 +246,7 @@ private:
     // Opens the calendar when the gift button is out and a day is due, takes that day and
     // closes it again; true when it pressed or closed something this frame.
     bool collectDailyReward(engine::World& world, GameManager& gm);
+    // The calendar's last answer and the store and second it was given for.
     struct DailyAsked {
         engine::Ref<DataManager> data;
         std::uint64_t revision = 0;
