@@ -22,6 +22,7 @@
 #include "engine/BoxVolume.h"
 #include "engine/Joystick.h"
 #include "engine/Ui.h"
+#include "engine/WallClock.h"
 #include "engine/World.h"
 #include "farm/CrabControl.h"
 #include "farm/FarmManager.h"
@@ -37,7 +38,9 @@
 #include "selling/Warehouse.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace farmstead {
@@ -48,8 +51,10 @@ namespace {
 
 constexpr float kOnStation = 0.35f;
 
+// engine::distance written out here, where the compiler can see it: the ripe plots are measured
+// every frame.
 float flatDistance(vec3 a, vec3 b) {
-    return engine::distance(vec3(a.x, 0, a.z), vec3(b.x, 0, b.z));
+    return glm::length(vec3(a.x, 0, a.z) - vec3(b.x, 0, b.z));
 }
 
 // std::lround to the same long, without the library call a ripe plot's place paid twice a frame:
@@ -61,9 +66,16 @@ long roundedHalfAway(float v) {
     return whole + (rest >= 0.5f ? 1 : 0) - (rest <= -0.5f ? 1 : 0);
 }
 
+bool sameBits(float a, float b) {
+    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
+
 } // namespace
 
-const engine::BoxVolume* Autoplay::triggerBoxOf(const engine::Component& station, StationSpot& spot) {
+// Both are asked for every station on every frame: written into their callers, they cost no
+// call of their own.
+[[gnu::always_inline]] inline const engine::BoxVolume*
+Autoplay::triggerBoxOf(const engine::Component& station, StationSpot& spot) {
     // Asked for every station on every frame while stations seldom change, so the boxes are
     // gathered again only when the components may differ: components join at the end, so one
     // added changes the last, and one removed changes the count or takes a box with it. While
@@ -100,11 +112,19 @@ const engine::BoxVolume* Autoplay::triggerBoxOf(const engine::Component& station
     return nullptr;
 }
 
-bool Autoplay::shapeChanged(const engine::BoxVolume& box, StationSpot& spot) {
+[[gnu::always_inline]] inline bool Autoplay::shapeChanged(const engine::BoxVolume& box, StationSpot& spot) {
     // What the box's place in the world is made of; any box with the same makes the same.
     const engine::Transform& t = box.transform();
     const glm::mat4 matrix = t.localToWorldMatrix();
     const engine::quat rotation = t.rotation();
+    // Stations stand still: the same bits, compared as bytes, tell it at a fraction of the cost
+    // of comparing each number, and make the same point. Only bits that differ are compared
+    // as numbers, which is what says whether the point is worked out again.
+    if (spot.worked && std::memcmp(&spot.matrix, &matrix, sizeof matrix) == 0 &&
+        std::memcmp(&spot.rotation, &rotation, sizeof rotation) == 0 &&
+        std::memcmp(&spot.center, &box.center.get(), sizeof spot.center) == 0 &&
+        std::memcmp(&spot.size, &box.size.get(), sizeof spot.size) == 0)
+        return false;
     if (spot.worked && spot.matrix == matrix && spot.rotation == rotation &&
         spot.center == box.center.get() && spot.size == box.size.get())
         return false;
@@ -678,42 +698,64 @@ bool Autoplay::followMission(engine::World& world, FarmManager& farm, FarmSnapsh
 
 void Autoplay::ageRipePlots(FarmSnapshot& farm, double now) {
     // The field comes in the same order frame after frame, so each plot is looked for first where
-    // the last frame had the next one; only a plot not there is looked up among all the places,
-    // sorted for that the first time a frame needs it. Two lists swapped each frame allocate nothing.
+    // the last frame had the next one: a plot on the very spot it stood on then (the same bits)
+    // is on the same place without rounding. Only a plot not there is looked up among all the
+    // places, sorted for that the first time a frame needs it. Two lists swapped each frame
+    // allocate nothing.
     const std::size_t count = farm.ripePlots.size();
-    seenRipe_.resize(count);
     farm.ripeFor.resize(count);
+    // Most frames nothing ripens and nothing is picked: the same plots on the same spots keep
+    // their places and their ages, and only the time moves on.
+    if (count == ripeSince_.size() && count == ripeAt_.size() &&
+        std::memcmp(farm.ripePlots.data(), ripeAt_.data(), count * sizeof(vec3)) == 0) {
+        for (std::size_t n = 0; n < count; ++n)
+            farm.ripeFor[n] = static_cast<float>(now - ripeSince_[n].since);
+        return;
+    }
+    seenRipe_.resize(count);
     bool sorted = false;
     std::size_t next = 0;
+    const RipeSince* last = ripeSince_.data();
+    const std::size_t lastCount = ripeSince_.size();
+    const vec3* plots = farm.ripePlots.data();
+    RipeSince* seenNow = seenRipe_.data();
+    float* ages = farm.ripeFor.data();
     for (std::size_t n = 0; n < count; ++n) {
-        const vec3& p = farm.ripePlots[n];
+        const vec3& p = plots[n];
+        RipeSince& seen = seenNow[n];
+        if (next < lastCount && sameBits(last[next].x, p.x) && sameBits(last[next].z, p.z)) {
+            seen = last[next++];
+            ages[n] = static_cast<float>(now - seen.since);
+            continue;
+        }
         const std::pair<long, long> place{roundedHalfAway(p.x * 10.0f), roundedHalfAway(p.z * 10.0f)};
         double since = now;
-        if (next < ripeSince_.size() && ripeSince_[next].first == place) {
-            since = ripeSince_[next++].second;
+        if (next < ripeSince_.size() && ripeSince_[next].place == place) {
+            since = ripeSince_[next++].since;
         } else {
             if (!sorted) {
                 ripeOrder_.resize(ripeSince_.size());
                 for (std::size_t i = 0; i < ripeOrder_.size(); ++i) ripeOrder_[i] = i;
                 std::sort(ripeOrder_.begin(), ripeOrder_.end(), [this](std::size_t a, std::size_t b) {
-                    return ripeSince_[a].first < ripeSince_[b].first;
+                    return ripeSince_[a].place < ripeSince_[b].place;
                 });
                 sorted = true;
             }
             const auto known = std::lower_bound(
                 ripeOrder_.begin(), ripeOrder_.end(), place,
-                [this](std::size_t i, const std::pair<long, long>& at) { return ripeSince_[i].first < at; });
+                [this](std::size_t i, const std::pair<long, long>& at) { return ripeSince_[i].place < at; });
             // Two plots on one place share one age, so whichever entry is found tells it.
-            if (known != ripeOrder_.end() && ripeSince_[*known].first == place) {
-                since = ripeSince_[*known].second;
+            if (known != ripeOrder_.end() && ripeSince_[*known].place == place) {
+                since = ripeSince_[*known].since;
                 next = *known + 1;
             }
         }
-        seenRipe_[n] = {place, since};
-        farm.ripeFor[n] = static_cast<float>(now - since);
+        seen = {place, since, p.x, p.z};
+        ages[n] = static_cast<float>(now - since);
     }
     // A plot harvested and ripe again starts waiting anew.
     ripeSince_.swap(seenRipe_);
+    ripeAt_.assign(farm.ripePlots.begin(), farm.ripePlots.end());
 }
 
 namespace {
@@ -797,6 +839,18 @@ bool Autoplay::shopAtMenus(FarmManager& farm, FarmSnapshot& snapshot) {
     return false;
 }
 
+bool Autoplay::dailyRewardDue(engine::World& world, DataManager& data) {
+    // The answer follows from the store and the wall clock's second alone: asked again within
+    // the same second of an unchanged store, it is the one given last. A store the asking
+    // wrote to has moved on, so the next frame asks afresh.
+    const std::uint64_t revision = world.prefs().revision();
+    const std::int64_t second = world.clock().now().seconds;
+    DailyAsked& asked = dailyAsked_;
+    if (asked.data.get() == &data && asked.revision == revision && asked.second == second) return asked.due;
+    asked = {&data, revision, second, data.ShouldHaveDailyReward()};
+    return asked.due;
+}
+
 bool Autoplay::collectDailyReward(engine::World& world, GameManager& gm) {
     // An open calendar: take the day that is due, or close it when none is.
     if (DailyRewards* calendar = calendar_.shownIn(world)) {
@@ -811,7 +865,7 @@ bool Autoplay::collectDailyReward(engine::World& world, GameManager& gm) {
     // which may still show a day the clock has since taken back.
     DailyRewardRedDotChecker* checker = dailyDot_.shownIn(world);
     DataManager* data = DataManager::instance.get();
-    if (!checker || !data || !data->ShouldHaveDailyReward()) return false;
+    if (!checker || !data || !dailyRewardDue(world, *data)) return false;
     auto* button = checker->getComponent<engine::Button>();
     return button && button->press();
 }

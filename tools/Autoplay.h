@@ -39,6 +39,7 @@ class World;
 
 namespace farmstead {
 
+class DataManager;
 class FarmManager;
 class DailyRewardRedDotChecker;
 class DailyRewards;
@@ -238,10 +239,21 @@ public:
     // was first seen ripe; a place missing from one call's plots starts afresh in the next.
     void ageRipePlots(FarmSnapshot& farm, double now);
 
+    // Whether the calendar has a day due, as the saved calendar and the clock say now.
+    bool dailyRewardDue(engine::World& world, DataManager& data);
+
 private:
     // Opens the calendar when the gift button is out and a day is due, takes that day and
     // closes it again; true when it pressed or closed something this frame.
     bool collectDailyReward(engine::World& world, GameManager& gm);
+    // The calendar's last answer and the store and second it was given for.
+    struct DailyAsked {
+        engine::Ref<DataManager> data;
+        std::uint64_t revision = 0;
+        std::int64_t second = 0;
+        bool due = false;
+    };
+    DailyAsked dailyAsked_;
     // With a station's menu open: presses the button of the purchase to make, or the close
     // button when there is none; true when a button was pressed this frame.
     bool shopAtMenus(FarmManager& farm, FarmSnapshot& snapshot);
@@ -369,8 +381,13 @@ private:
     std::optional<engine::vec3> visitAt_;
     // When each ripe plot, by its place on the ground, was first seen ripe, in the field's order;
     // the list being built for this frame; and the last one's entries by place, when a frame needs them.
-    using RipeSince = std::pair<std::pair<long, long>, double>;
+    struct RipeSince {
+        std::pair<long, long> place; // tenths of a unit across the ground
+        double since = 0.0;
+        float x = 0.0f, z = 0.0f; // where the plot stood when its place was worked out
+    };
     std::vector<RipeSince> ripeSince_;
+    std::vector<engine::vec3> ripeAt_; // the plots ripeSince_ was made from, as they stood
     std::vector<RipeSince> seenRipe_;
     std::vector<std::size_t> ripeOrder_;
     // Getting unstuck: the watch, a step aside under way, and edges to avoid, by their middle,

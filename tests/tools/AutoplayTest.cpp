@@ -3,6 +3,7 @@
 // joystick: it keeps harvesting, visits every plot, and is not caught out by a plot that
 // ripens under the farmer.
 #include "tools/Autoplay.h"
+#include "core/DataManager.h"
 #include "core/GameTypes.h"
 #include "core/RunStatistics.h"
 #include "core/SaveKeys.h"
@@ -597,6 +598,11 @@ TEST(AutoplayField, RipePlotsAgeFromWhenTheyWereFirstSeenRipe) {
         {4, {a, a, c}, {4, 4, 3}},       // the same place twice
         {5, {d}, {0}},                   // d was gone a frame: it starts anew too
         {6, {vec3(6.04f, 0, 0)}, {1}},   // a crab or plot a few hundredths off is the same place
+        {7, {vec3(6.04f, 0, 0)}, {2}},   // nothing changed: only the time moved on
+        {8, {vec3(6.04f, 0, 3)}, {0}},   // the same count, but on another place
+        {9, {vec3(6.04f, 1, 3)}, {1}},   // higher or lower is the same place
+        {10, {vec3(6.04f, 1, 3), a}, {2, 0}},
+        {11, {a, vec3(6.04f, 1, 3)}, {1, 3}}, // the same plots in another order
     };
     Autoplay autoplay;
     for (const Frame& f : frames) {
@@ -738,6 +744,35 @@ TEST(AutoplayField, TheSnapshotStandsOnEachStationAsItIsNow) {
         SCOPED_TRACE(c.what);
         c.change();
         EXPECT_EQ(standsAt(), expected());
+    }
+}
+
+// The autoplay keeps the calendar's answer while the store and the clock stand still: a day
+// taken, a day gone by, or a count changed in the store must show in the very next answer.
+TEST(AutoplayField, KnowsWhenADailyRewardIsDueAsTheCalendarStandsNow) {
+    testing::HeadlessWorld w;
+    ASSERT_TRUE(w.openText(R"({"objects": [{"name": "Data", "components": [{"type": "DataManager"}]}]})"))
+        << w.world().contentError();
+    DataManager& data = *DataManager::instance;
+    Autoplay autoplay;
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        bool due;
+    } steps[] = {
+        {"nothing taken yet", [] {}, true},
+        {"the first day taken", [&] { data.CollectReward(); }, false},
+        {"asked again", [] {}, false},
+        {"most of a day later", [&] { w.clock().advance(engine::TimeSpan::fromHours(23)); }, false},
+        {"a day later", [&] { w.clock().advance(engine::TimeSpan::fromHours(2)); }, true},
+        {"every day taken", [&] { SaveKeys::write(w.world(), SaveKeys::collectedDay(), 5); }, false},
+        {"the count gone from the store", [&] { w.prefs().deleteKey(SaveKeys::collectedDay().name); }, true},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        EXPECT_EQ(autoplay.dailyRewardDue(w.world(), data), step.due);
+        EXPECT_EQ(data.ShouldHaveDailyReward(), step.due);
     }
 }
 
