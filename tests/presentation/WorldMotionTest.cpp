@@ -4,6 +4,7 @@
 #include "presentation/AppearScript.h"
 #include "presentation/BiggerAndSmaller.h"
 #include "presentation/CurveControl.h"
+#include "presentation/Rotate.h"
 #include "presentation/ScrollingTexture.h"
 #include "support/HeadlessWorld.h"
 
@@ -87,6 +88,19 @@ TEST_F(WorldMotionTest, ASpinnerOnRealTimeKeepsTurningAtAnyGameSpeed) {
     w.seconds(0.5);
     EXPECT_NEAR(yawOf("/Fan"), 135.0f, 1.0f);
     EXPECT_NEAR(yawOf("/Wheel"), 45.0f, 1.0f) << "a paused game stops the wheel";
+}
+
+TEST_F(WorldMotionTest, ASpinnerToldANewSpeedOrAxisTurnsByItFromTheNextFrame) {
+    Rotate& spin = w.get<Rotate>("/Wheel");
+    w.seconds(0.5);
+    EXPECT_NEAR(yawOf("/Wheel"), 45.0f, 1.0f);
+    spin.speed = -1.0f;
+    w.seconds(0.25);
+    EXPECT_NEAR(yawOf("/Wheel"), 22.5f, 1.0f) << "turned back at the new speed";
+    spin.speed = 1.0f;
+    spin.eulerAngles = vec3(0, 180, 0);
+    w.seconds(0.25);
+    EXPECT_NEAR(yawOf("/Wheel"), 67.5f, 1.0f) << "twice as fast on the new angles";
 }
 
 TEST_F(WorldMotionTest, AScrollingTextureGrowsWithGameTimeAndOnlyShowsOnAnEnabledRenderer) {
