@@ -50,6 +50,24 @@ void placeAt(UiRect& rect, vec2 point) {
     rect.anchoredPosition.y += by.y;
 }
 
+// The same, for a caller that has just read the rectangle's centre and not moved it since.
+void placeAt(UiRect& rect, vec2 centre, vec2 point) {
+    const vec2 by = point - centre;
+    rect.anchoredPosition.x += by.x;
+    rect.anchoredPosition.y += by.y;
+}
+
+// A flying coin's rectangle, looked up once: it is there for as long as the coin and the
+// rectangle both are.
+class CoinRect {
+public:
+    explicit CoinRect(const Ref<Image>& coin) : rect_(rectOf(coin)) {}
+    UiRect* get(const Ref<Image>& coin) const { return coin ? rect_.get() : nullptr; }
+
+private:
+    Ref<UiRect> rect_;
+};
+
 // The balance truncated toward zero and held to the int range; false when it had to be held.
 bool wholeOf(float money, int& out) {
     if (std::isnan(money)) {
@@ -269,7 +287,8 @@ engine::Sequence MoneyManager::Counting(float delayTime) {
 }
 
 engine::Sequence MoneyManager::MoveGem(float, Ref<Image> coin, int addMoneyAmount) {
-    UiRect* rect = rectOf(coin);
+    const CoinRect held(coin);
+    UiRect* rect = held.get(coin);
     if (!rect) co_return land(coin, addMoneyAmount, false);
     coin->object().setActive(true);
     engine::Random& random = world().random();
@@ -285,9 +304,9 @@ engine::Sequence MoneyManager::MoveGem(float, Ref<Image> coin, int addMoneyAmoun
     do {
         c += time().smoothFrameTime;
         const vec2 at = positionOf(*rect);
-        placeAt(*rect, at + (burst - at) * engine::clamp01(c / f));
+        placeAt(*rect, at, at + (burst - at) * engine::clamp01(c / f));
         co_await engine::waitFrame();
-        if (!(rect = rectOf(coin))) co_return land(coin, addMoneyAmount, false);
+        if (!(rect = held.get(coin))) co_return land(coin, addMoneyAmount, false);
     } while (c <= f);
     c = 0.0f;
     placeAt(*rect, burst);
@@ -295,18 +314,19 @@ engine::Sequence MoneyManager::MoveGem(float, Ref<Image> coin, int addMoneyAmoun
     const float flight = random.range(0.5f, 1.0f);
     vec2 target = positionOf(*rect);
     do {
-        if (!(rect = rectOf(coin))) co_return land(coin, addMoneyAmount, false);
+        if (!(rect = held.get(coin))) co_return land(coin, addMoneyAmount, false);
         c += time().frameTime;
         if (UiRect* icon = rectOf(moneyImage)) target = positionOf(*icon);
         const vec2 at = positionOf(*rect);
-        placeAt(*rect, at + (target - at) * engine::clamp01(c / flight));
+        placeAt(*rect, at, at + (target - at) * engine::clamp01(c / flight));
         co_await engine::waitFrame();
     } while (c <= 1.0f);
     land(coin, addMoneyAmount, true);
 }
 
 engine::Sequence MoneyManager::MoveGemSmoothly(float, Ref<Image> coin, int addMoneyAmount) {
-    UiRect* rect = rectOf(coin);
+    const CoinRect held(coin);
+    UiRect* rect = held.get(coin);
     if (!rect) co_return land(coin, addMoneyAmount, false);
     engine::Random& random = world().random();
     const float k = static_cast<float>(world().screen().width / 200);
@@ -320,20 +340,20 @@ engine::Sequence MoneyManager::MoveGemSmoothly(float, Ref<Image> coin, int addMo
     do {
         c += time().smoothFrameTime;
         const vec2 at = positionOf(*rect);
-        placeAt(*rect, at + (burst - at) * engine::clamp01(c / f));
+        placeAt(*rect, at, at + (burst - at) * engine::clamp01(c / f));
         co_await engine::waitFrame();
-        if (!(rect = rectOf(coin))) co_return land(coin, addMoneyAmount, false);
+        if (!(rect = held.get(coin))) co_return land(coin, addMoneyAmount, false);
     } while (c <= f);
     c = 0.0f;
     placeAt(*rect, burst);
     const float flight = random.range(0.8f, 1.2f);
     vec2 target = positionOf(*rect);
     do {
-        if (!(rect = rectOf(coin))) co_return land(coin, addMoneyAmount, false);
+        if (!(rect = held.get(coin))) co_return land(coin, addMoneyAmount, false);
         c += time().frameTime;
         if (UiRect* icon = rectOf(moneyImage)) target = positionOf(*icon);
         const vec2 at = positionOf(*rect);
-        placeAt(*rect, at + (target - at) * engine::clamp01(c / flight));
+        placeAt(*rect, at, at + (target - at) * engine::clamp01(c / flight));
         co_await engine::waitFrame();
     } while (c <= 1.0f);
     land(coin, addMoneyAmount, false);
@@ -342,7 +362,8 @@ engine::Sequence MoneyManager::MoveGemSmoothly(float, Ref<Image> coin, int addMo
 engine::Sequence MoneyManager::MoveUICoin(float delayTime, Ref<Image> coin, bool addMoney) {
     const int carries = addMoney ? 1 : 0;
     co_await engine::waitRealSeconds(delayTime);
-    UiRect* rect = rectOf(coin);
+    const CoinRect held(coin);
+    UiRect* rect = held.get(coin);
     if (!rect) co_return land(coin, carries, false);
     coin->object().setActive(true);
     engine::Random& random = world().random();
@@ -355,11 +376,11 @@ engine::Sequence MoneyManager::MoveUICoin(float delayTime, Ref<Image> coin, bool
         c += time().realFrameTime;
         placeAt(*rect, start + (goal - start) * engine::clamp01(c / 0.2f));
         co_await engine::waitFrame();
-        if (!(rect = rectOf(coin))) co_return land(coin, carries, false);
+        if (!(rect = held.get(coin))) co_return land(coin, carries, false);
     }
     c = 0.0f;
     co_await engine::waitRealSeconds(0.1);
-    if (!(rect = rectOf(coin))) co_return land(coin, carries, false);
+    if (!(rect = held.get(coin))) co_return land(coin, carries, false);
     const float flight = random.range(0.5f, 1.0f) * 0.5f;
     UiRect* icon = rectOf(moneyImage);
     const vec2 from = positionOf(*rect);
@@ -368,7 +389,7 @@ engine::Sequence MoneyManager::MoveUICoin(float delayTime, Ref<Image> coin, bool
         placeAt(*rect, from + (target - from) * engine::clamp01(c / flight));
         c += time().realFrameTime;
         co_await engine::waitFrame();
-        if (!(rect = rectOf(coin))) co_return land(coin, carries, false);
+        if (!(rect = held.get(coin))) co_return land(coin, carries, false);
     }
     land(coin, carries, false);
 }

@@ -26,7 +26,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <functional>
 
 namespace farmstead {
 
@@ -45,8 +44,12 @@ int wholeUnits(float balance) {
 const UnlockArea* earlierWithKey(const engine::Scene& scene, const UnlockArea& self) {
     const UnlockArea* found = nullptr;
     bool reachedSelf = false;
-    std::function<void(const engine::Transform&)> visit = [&](const engine::Transform& t) {
-        for (const auto* area : t.object().getComponents<UnlockArea>()) {
+    // Every area of a scene asks this while its content is checked, so the walk builds no
+    // lists and makes no indirect calls.
+    const auto visit = [&](const auto& visitNext, const engine::Transform& t) -> void {
+        for (const auto& c : t.object().components()) {
+            const auto* area = engine::detail::castComponent<UnlockArea>(c.get());
+            if (!area) continue;
             if (found || reachedSelf) return;
             if (area == &self)
                 reachedSelf = true;
@@ -55,12 +58,12 @@ const UnlockArea* earlierWithKey(const engine::Scene& scene, const UnlockArea& s
         }
         for (const engine::Transform* child : t.children()) {
             if (found || reachedSelf) return;
-            visit(*child);
+            visitNext(visitNext, *child);
         }
     };
     for (const engine::Transform* root : scene.roots()) {
         if (found || reachedSelf) break;
-        visit(*root);
+        visit(visit, *root);
     }
     return found;
 }

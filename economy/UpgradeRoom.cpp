@@ -171,8 +171,20 @@ void UpgradeRoom::onTriggerExit(engine::Volume& other) {
     menuStation::clearContact(*this);
 }
 
-std::string UpgradeRoom::GetKey(FarmUpgradeType upgradeType) const {
-    return upgradekey + productionTypeName(productionType) + farmUpgradeTypeName(upgradeType);
+const std::string& UpgradeRoom::GetKey(FarmUpgradeType upgradeType) const {
+    const auto build = [this](FarmUpgradeType t) {
+        return upgradekey + productionTypeName(productionType) + farmUpgradeTypeName(t);
+    };
+    const int index = static_cast<int>(upgradeType);
+    if (index < 0 || index >= kFarmUpgradeTypeCount) return oddKey_ = build(upgradeType);
+    if (!haveKeys_ || keysType_ != productionType || keysFrom_ != upgradekey) {
+        for (int i = 0; i < kFarmUpgradeTypeCount; ++i)
+            keys_[static_cast<std::size_t>(i)] = build(static_cast<FarmUpgradeType>(i));
+        keysFrom_ = upgradekey;
+        keysType_ = productionType;
+        haveKeys_ = true;
+    }
+    return keys_[static_cast<std::size_t>(index)];
 }
 
 int UpgradeRoom::CheckUpgradeLv(const std::string& key) const {

@@ -13,6 +13,7 @@
 #include "engine/SceneObject.h"
 #include "engine/Ui.h"
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -131,7 +132,8 @@ public:
     void onTriggerStay(engine::Volume& other) override;
     void onTriggerExit(engine::Volume& other) override;
 
-    std::string GetKey(FarmUpgradeType upgradeType) const;
+    // The save key of an upgrade of this farm; good until upgradekey or productionType changes.
+    const std::string& GetKey(FarmUpgradeType upgradeType) const;
     // The saved level; 0 when absent. A negative stored level reads as 0.
     int CheckUpgradeLv(const std::string& key) const;
     void SetUpgradeLv(const std::string& key, int level);
@@ -144,6 +146,15 @@ public:
     void CheckIfHelperUnlock();
     void SetLvDisplay(int lv, engine::TextLabel* label);
     void BuyButtonSetup(engine::Button* button, engine::TextLabel* label, int price);
+
+private:
+    // The keys are read many times a second (levels, prices, the income board) and change only
+    // with the farm's own key or type, so they are built once for the pair they were made from.
+    mutable std::array<std::string, kFarmUpgradeTypeCount> keys_;
+    mutable std::string keysFrom_;
+    mutable ProductionType keysType_ = ProductionType::Wheat;
+    mutable bool haveKeys_ = false;
+    mutable std::string oddKey_; // for a value outside the named upgrades
 };
 
 } // namespace farmstead

@@ -53,12 +53,18 @@ void FishMovement::GetNewPos() {
 
 void FishMovement::onFrame() {
     if (isDisappear) return;
-    const vec3 here = transform().localPosition();
-    if (engine::distance(here, targetPos) < kArrived) {
+    engine::Transform& t = transform();
+    const vec3 here = t.localPosition();
+    // One length serves both the arrival test and the step (engine::moveTowards, inlined):
+    // the distance either way round is the same to the bit.
+    const vec3 d = targetPos - here;
+    const float len = glm::length(d);
+    if (len < kArrived) {
         GetNewPos();
         return;
     }
-    transform().setLocalPosition(engine::moveTowards(here, targetPos, moveSpeed * time().frameTime));
+    const float step = moveSpeed * time().frameTime;
+    t.setLocalPosition(len <= step || len < engine::kEpsilon ? targetPos : here + d / len * step);
 }
 
 void FishMovement::Appear() {

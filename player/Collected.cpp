@@ -60,9 +60,12 @@ engine::Sequence Collected::ResourcesMoveCorotine(float speed, engine::Ref<engin
                                                   float targetY) {
     // A product taken off the stack before it has landed (unloaded at once) flies no further;
     // one the stack merely forgot (a customer leaving with its order) still lands.
+    // Asked only while the product is alive, so a handle to it is one to the same slot and
+    // generation: comparing those resolves no handle per entry.
     const auto in = [&_resource](const std::vector<engine::Ref<engine::SceneObject>>& list) {
-        return std::any_of(list.begin(), list.end(),
-                           [&](const engine::Ref<engine::SceneObject>& r) { return r == _resource; });
+        return std::any_of(list.begin(), list.end(), [&](const engine::Ref<engine::SceneObject>& r) {
+            return r.sameTarget(_resource);
+        });
     };
     const auto stillHere = [&] { return _resource && (in(collectedResources) || in(forgottenInFlight_)); };
     const auto settled = [&] {

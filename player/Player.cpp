@@ -11,6 +11,7 @@
 #include "player/PierControl.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace farmstead {
 
@@ -192,12 +193,22 @@ bool Player::walkAnimationApplies() const {
     }
 }
 
+const engine::quat& Player::cameraTurn() {
+    // Compared by bits: a heading of -0 turns by a rotation of another sign than +0.
+    if (!haveTurn_ || std::memcmp(&turnAngle_, &cameraAngle, sizeof cameraAngle) != 0) {
+        turnAngle_ = cameraAngle;
+        turn_ = engine::angleAxis(cameraAngle, vec3(0, 1, 0));
+        haveTurn_ = true;
+    }
+    return turn_;
+}
+
 void Player::onPhysicsStep() {
     if (!isActive) return;
     const float dt = time().stepTime;
     const float h = joystick ? joystick->horizontal() : 0.0f;
     const float vert = joystick ? joystick->vertical() : 0.0f;
-    const vec3 d = engine::angleAxis(cameraAngle, vec3(0, 1, 0)) * vec3(h, 0, vert);
+    const vec3 d = cameraTurn() * vec3(h, 0, vert);
     const float c = glm::length(d);
     if (!isHeld() && c > kDeadZone) {
         if (rb) rb->addForce(d * speed * dt, engine::ForceKind::VelocityDelta);

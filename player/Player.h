@@ -114,6 +114,12 @@ private:
     void pose(const std::string& name);
     void turnToHeading(float degrees);
     void splash(bool doubled);
+    const engine::quat& cameraTurn();
+
+    // The stick turned by the camera heading, rebuilt only when the heading changes.
+    float turnAngle_ = 0.0f;
+    engine::quat turn_{1, 0, 0, 0};
+    bool haveTurn_ = false;
 };
 
 } // namespace farmstead

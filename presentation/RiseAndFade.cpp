@@ -1,5 +1,6 @@
 // The object climbs on game time for riseTime seconds, then its labels (itself and below)
-// fade to nothing over fadeTime; whoever made it destroys it later.
+// fade to nothing over fadeTime; whoever made it destroys it later. The labels are the ones
+// it has when it appears.
 #include "presentation/RiseAndFade.h"
 
 #include "engine/SceneObject.h"
@@ -19,9 +20,12 @@ void RiseAndFade::fields(engine::FieldVisitor& v) {
 
 void RiseAndFade::onActivate() {
     age_ = 0.0f;
+    labels_.clear();
     alphas_.clear();
-    for (engine::TextLabel* label : object().findAllInTree<engine::TextLabel>(true))
+    for (engine::TextLabel* label : object().findAllInTree<engine::TextLabel>(true)) {
+        labels_.emplace_back(*label);
         alphas_.push_back(label->color.w);
+    }
 }
 
 void RiseAndFade::onFrame() {
@@ -35,11 +39,8 @@ void RiseAndFade::onFrame() {
     }
     if (age_ <= fadeAfter) return;
     const float left = fadeTime > 1e-3f ? std::clamp(1.0f - (age_ - fadeAfter) / fadeTime, 0.0f, 1.0f) : 0.0f;
-    std::size_t i = 0;
-    for (engine::TextLabel* label : object().findAllInTree<engine::TextLabel>(true)) {
-        if (i < alphas_.size()) label->color.w = alphas_[i] * left;
-        ++i;
-    }
+    for (std::size_t i = 0; i < labels_.size(); ++i)
+        if (engine::TextLabel* label = labels_[i].get()) label->color.w = alphas_[i] * left;
 }
 
 } // namespace farmstead

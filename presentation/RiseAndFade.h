@@ -4,7 +4,9 @@
 
 #include "engine/Component.h"
 #include "engine/FieldVisitor.h"
+#include "engine/Handle.h"
 #include "engine/Math.h"
+#include "engine/Ui.h"
 
 #include <vector>
 
@@ -23,7 +25,10 @@ public:
 
 private:
     float age_ = 0.0f;
-    std::vector<float> alphas_; // each label's own opacity, in tree order
+    // The labels it had when it appeared, each with its own opacity: a label taken away
+    // meanwhile is skipped, and the others keep their own.
+    std::vector<engine::Ref<engine::TextLabel>> labels_;
+    std::vector<float> alphas_;
 };
 
 } // namespace farmstead

@@ -5,6 +5,8 @@
 #include "engine/SceneObject.h"
 #include "engine/Time.h"
 
+#include <cstring>
+
 namespace farmstead {
 
 void Rotate::fields(engine::FieldVisitor& v) {
@@ -15,8 +17,15 @@ void Rotate::fields(engine::FieldVisitor& v) {
 
 void Rotate::onFrame() {
     const float dt = isUnscaledDeltaTime ? time().realFrameTime : time().frameTime;
+    const engine::vec3 step = eulerAngles * speed * dt;
+    // Compared by bits: a step of -0 and one of +0 turn by rotations that differ in sign.
+    if (!haveTurn_ || std::memcmp(&step, &lastStep_, sizeof step) != 0) {
+        lastStep_ = step;
+        lastTurn_ = engine::euler(step);
+        haveTurn_ = true;
+    }
     engine::Transform& t = transform();
-    t.setLocalRotation(t.localRotation() * engine::euler(eulerAngles * speed * dt));
+    t.setLocalRotation(t.localRotation() * lastTurn_);
 }
 
 } // namespace farmstead

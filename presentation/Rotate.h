@@ -15,6 +15,13 @@ public:
 
     void fields(engine::FieldVisitor& v) override;
     void onFrame() override;
+
+private:
+    // The step of the last frame: on a steady clock every frame turns by the same angles, so
+    // their rotation is built once and reused while the angles stay the same to the bit.
+    engine::vec3 lastStep_{0, 0, 0};
+    engine::quat lastTurn_{1, 0, 0, 0};
+    bool haveTurn_ = false;
 };
 
 } // namespace farmstead

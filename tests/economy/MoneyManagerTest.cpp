@@ -413,6 +413,40 @@ TEST_F(MoneyTest, CoinsCutShortStillPayAndNeverPayTwice) {
     EXPECT_EQ(w().prefs().getInt("currentMoney", -1), 90);
 }
 
+// Whatever takes a coin away mid-flight, on either leg of it, the coin pays what it carries
+// at once, and only once.
+TEST_F(MoneyTest, ACoinDestroyedInFlightPaysOnce) {
+    struct Case {
+        const char* what;
+        bool purchase; // a coin of 10 from a purchase, else a reward coin of 1
+        double after;  // seconds before it is destroyed
+    };
+    const Case cases[] = {
+        {"reward, bursting", false, 0.35},
+        {"reward, flying home", false, 0.6},
+        {"purchase, bursting", true, 0.1},
+        {"purchase, flying home", true, 0.6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fresh();
+        open();
+        if (c.purchase)
+            mm->AddLargeMoneyFromIAP(10, vec3(0, 0, 0));
+        else
+            mm->AddMoneyFromUI(vec3(300, 500, 0), 1);
+        ASSERT_EQ(coins().size(), 1u);
+        w().seconds(c.after);
+        ASSERT_EQ(coins().size(), 1u) << "still in the air";
+        w().world().destroy(*coins()[0]);
+        const float paid = c.purchase ? 20.0f : 11.0f;
+        w().seconds(0.15); // longer than the coin's short pause between its legs
+        EXPECT_EQ(mm->currentMoney, paid) << "paid as soon as the coin is gone";
+        w().seconds(3);
+        EXPECT_EQ(mm->currentMoney, paid);
+    }
+}
+
 TEST_F(MoneyTest, WithoutTheCoinIconRewardsArePaidAtOnce) {
     ASSERT_TRUE(w().openText(R"({"objects": [{"template": "DataManager"},
       {"name": "GameManager", "components": [{"type": "MoneyManager"}]}]})"))

@@ -200,6 +200,32 @@ TEST_F(UpgradeStation, AHelperWaitsBehindItsCoverUntilItsAreaIsPaid) {
     }
 }
 
+TEST_F(UpgradeStation, LevelsAreReadUnderTheFarmsOwnKeyAndTypeWhenEitherChanges) {
+    open();
+    struct Case {
+        const char* key;
+        ProductionType type;
+    };
+    const Case cases[] = {{"upgradekey", ProductionType::Wheat},
+                          {"spare", ProductionType::Wheat},
+                          {"spare", ProductionType::Fish},
+                          {"upgradekey", ProductionType::Wheat}};
+    int saved = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + productionTypeName(c.type));
+        room->upgradekey = c.key;
+        room->productionType = c.type;
+        for (int i = 0; i < kFarmUpgradeTypeCount; ++i) {
+            const auto kind = static_cast<K>(i);
+            const std::string expected =
+                std::string(c.key) + productionTypeName(c.type) + farmUpgradeTypeName(kind);
+            EXPECT_EQ(room->GetKey(kind), expected);
+            w.prefs().setInt(expected, ++saved);
+            EXPECT_EQ(level(kind), saved);
+        }
+    }
+}
+
 TEST_F(UpgradeStation, PricesPastTheTableGrowByTheMargin) {
     open();
     struct Case {

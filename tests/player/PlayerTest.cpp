@@ -72,6 +72,19 @@ TEST(PlayerMovement, StickUpGoesTheWayTheCameraLooks) {
     }
 }
 
+TEST(PlayerMovement, ANewCameraHeadingSteersFromTheNextStep) {
+    FarmerWorld f(Wheat, {50, 0, 0});
+    readyToWalk(f);
+    f.joystick().setDeflection({0, 1});
+    for (const float heading : {0.0f, 90.0f, -90.0f, 0.0f}) {
+        SCOPED_TRACE(heading);
+        f.player().cameraAngle = heading;
+        f.body().velocity = vec3(0);
+        f.step();
+        EXPECT_TRUE(near(f.body().velocity, headingVector(heading) * 10.0f * 0.02f));
+    }
+}
+
 TEST(PlayerMovement, TurnsAtMostFiveHundredDegreesASecond) {
     for (float stepTime : {0.02f, 0.01f}) {
         SCOPED_TRACE(stepTime);

@@ -1,9 +1,11 @@
 // The world effects: a pop-in that always lands on the object's own size, a pulse about it,
 // a spin on real or game time, and a flight along a curve that stops short of its target.
 #include "engine/MeshRenderer.h"
+#include "engine/Ui.h"
 #include "presentation/AppearScript.h"
 #include "presentation/BiggerAndSmaller.h"
 #include "presentation/CurveControl.h"
+#include "presentation/Rotate.h"
 #include "presentation/ScrollingTexture.h"
 #include "support/HeadlessWorld.h"
 
@@ -24,6 +26,10 @@ const char* kYard = R"({"objects": [
     {"name": "Goal", "position": [20, 0, 0]},
     {"name": "Belt", "components": [{"type": "MeshRenderer"}, {"type": "ScrollingTexture", "uvAnimationRate": [0.5, 0]}]},
     {"name": "Sea", "components": [{"type": "MeshRenderer"}, {"type": "ScrollingTexture", "textureName": "_BumpMap"}]},
+    {"name": "Popup", "active": false, "components": [{"type": "RiseAndFade", "speed": 1, "riseTime": 1,
+        "fadeAfter": 0.5, "fadeTime": 0.5}], "children": [
+        {"name": "A", "components": [{"type": "TextLabel", "color": [1, 1, 1, 1]}]},
+        {"name": "B", "components": [{"type": "TextLabel", "color": [1, 1, 1, 0.5]}]}]},
     {"name": "Coin", "active": false, "components": [{"type": "CurveControl", "target": "/Goal"}]}]})";
 
 class WorldMotionTest : public ::testing::Test {
@@ -87,6 +93,42 @@ TEST_F(WorldMotionTest, ASpinnerOnRealTimeKeepsTurningAtAnyGameSpeed) {
     w.seconds(0.5);
     EXPECT_NEAR(yawOf("/Fan"), 135.0f, 1.0f);
     EXPECT_NEAR(yawOf("/Wheel"), 45.0f, 1.0f) << "a paused game stops the wheel";
+}
+
+TEST_F(WorldMotionTest, ASpinnerToldANewSpeedOrAxisTurnsByItFromTheNextFrame) {
+    Rotate& spin = w.get<Rotate>("/Wheel");
+    w.seconds(0.5);
+    EXPECT_NEAR(yawOf("/Wheel"), 45.0f, 1.0f);
+    spin.speed = -1.0f;
+    w.seconds(0.25);
+    EXPECT_NEAR(yawOf("/Wheel"), 22.5f, 1.0f) << "turned back at the new speed";
+    spin.speed = 1.0f;
+    spin.eulerAngles = vec3(0, 180, 0);
+    w.seconds(0.25);
+    EXPECT_NEAR(yawOf("/Wheel"), 67.5f, 1.0f) << "twice as fast on the new angles";
+}
+
+TEST_F(WorldMotionTest, APopupRisesThenFadesEachLabelFromItsOwnOpacityEvenAfterOneIsGone) {
+    engine::SceneObject& popup = w.find("/Popup");
+    const auto alpha = [&](const char* path) { return w.get<engine::TextLabel>(path).color.w; };
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        popup.transform().setLocalPosition(vec3(0));
+        popup.setActive(true);
+        w.seconds(0.75);
+        EXPECT_NEAR(alpha("/Popup/B"), 0.25f, 0.02f) << "half way through its fade";
+        if (round == 0) {
+            EXPECT_NEAR(alpha("/Popup/A"), 0.5f, 0.02f);
+            w.world().destroy(w.find("/Popup/A"));
+        }
+        w.seconds(0.1);
+        EXPECT_NEAR(alpha("/Popup/B"), 0.15f, 0.02f);
+        w.seconds(1.0);
+        EXPECT_EQ(alpha("/Popup/B"), 0.0f);
+        EXPECT_NEAR(popup.transform().localPosition().y, 1.0f, 0.02f) << "rose for a second only";
+        popup.setActive(false);
+        w.get<engine::TextLabel>("/Popup/B").color.w = 0.5f;
+    }
 }
 
 TEST_F(WorldMotionTest, AScrollingTextureGrowsWithGameTimeAndOnlyShowsOnAnEnabledRenderer) {
