@@ -23,8 +23,11 @@ public:
 
     void fields(FieldVisitor& v) override;
     void onCreate() override;
-    // Pending triggers are taken in the order they were set, after the frame's updates.
-    void onAfterFrame() override { consumeTriggers(); }
+    // Pending triggers are taken in the order they were set, after the frame's updates. Most
+    // figures have none pending most frames.
+    void onAfterFrame() override {
+        if (!pending_.empty()) consumeTriggers();
+    }
 
     void setTrigger(const std::string& name);
     void resetTrigger(const std::string& name);

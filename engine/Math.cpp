@@ -2,7 +2,10 @@
 #include "engine/Math.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace engine {
 
@@ -40,8 +43,36 @@ quat angleAxis(float degrees, vec3 axis) {
     return glm::angleAxis(glm::radians(degrees), glm::normalize(axis));
 }
 
-quat euler(float x, float y, float z) {
+namespace {
+
+quat eulerNow(float x, float y, float z) {
     return angleAxis(y, {0, 1, 0}) * angleAxis(x, {1, 0, 0}) * angleAxis(z, {0, 0, 1});
+}
+
+// Spinners turn by the same angles frame after frame, and six sines and cosines are most of a
+// rotation's cost: the latest rotations are kept by the exact bits of their angles, so a repeat
+// is a lookup that gives back the very same numbers.
+struct EulerMemo {
+    static constexpr std::size_t kSize = 64;
+    struct Entry {
+        std::uint32_t x = 0, y = 0, z = 0;
+        bool kept = false;
+        quat q{1, 0, 0, 0};
+    };
+    std::array<Entry, kSize> entries{};
+};
+
+} // namespace
+
+quat euler(float x, float y, float z) {
+    thread_local EulerMemo memo;
+    const auto bx = std::bit_cast<std::uint32_t>(x), by = std::bit_cast<std::uint32_t>(y),
+               bz = std::bit_cast<std::uint32_t>(z);
+    const std::uint32_t h = (bx * 0x9e3779b1u) ^ (by * 0x85ebca77u) ^ (bz * 0xc2b2ae3du);
+    EulerMemo::Entry& e = memo.entries[(h >> 26) & (EulerMemo::kSize - 1)];
+    if (e.kept && e.x == bx && e.y == by && e.z == bz) return e.q;
+    e = {bx, by, bz, true, eulerNow(x, y, z)};
+    return e.q;
 }
 
 quat euler(vec3 degrees) {

@@ -6,6 +6,7 @@
 #include "engine/Transform.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -20,23 +21,48 @@ class World;
 
 namespace detail {
 // The component as a T, or null. The runtime's cast walks the type's bases and compares type
-// names each time; here a kind of component once found not to be a T is passed by at the cost
-// of one look down a short list, kept per T and per thread.
+// names each time; here what it found for a kind of component (not a T, or a T that far from
+// the component) is kept per T and per thread in a small table by type, so a lookup asks the
+// runtime once per kind. The place of the component within its whole object is part of what
+// is kept: a T reached from elsewhere in the object goes the long way.
 template <class T>
 T* castComponent(Component* c) {
     if constexpr (std::is_same_v<T, Component>) {
         return c;
     } else {
         struct Seen {
-            const std::type_info* type;
-            bool isT;
+            const std::type_info* type = nullptr;
+            std::ptrdiff_t fromTop = 0;
+            std::ptrdiff_t toT = 0;
+            bool isT = false;
         };
-        thread_local std::vector<Seen> seen;
+        struct Table {
+            std::vector<Seen> slots = std::vector<Seen>(32);
+            std::size_t used = 0;
+            Seen& at(const std::type_info* type) {
+                const std::size_t mask = slots.size() - 1;
+                std::size_t i =
+                    (reinterpret_cast<std::uintptr_t>(type) >> 4) * 0x9e3779b97f4a7c15ull >> 40 & mask;
+                while (slots[i].type && slots[i].type != type) i = (i + 1) & mask;
+                return slots[i];
+            }
+        };
+        thread_local Table seen;
         const std::type_info* type = &typeid(*c);
-        for (const Seen& s : seen)
-            if (s.type == type) return s.isT ? dynamic_cast<T*>(c) : nullptr;
+        char* const self = reinterpret_cast<char*>(c);
+        const std::ptrdiff_t fromTop = self - static_cast<char*>(dynamic_cast<void*>(c));
+        if (const Seen& s = seen.at(type); s.type && s.fromTop == fromTop)
+            return s.isT ? reinterpret_cast<T*>(self + s.toT) : nullptr;
         T* t = dynamic_cast<T*>(c);
-        seen.push_back({type, t != nullptr});
+        if (seen.at(type).type) return t;
+        if (2 * (seen.used + 1) > seen.slots.size()) {
+            std::vector<Seen> old(seen.slots.size() * 2);
+            old.swap(seen.slots);
+            for (const Seen& o : old)
+                if (o.type) seen.at(o.type) = o;
+        }
+        ++seen.used;
+        seen.at(type) = {type, fromTop, t ? reinterpret_cast<char*>(t) - self : 0, t != nullptr};
         return t;
     }
 }

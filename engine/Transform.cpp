@@ -55,6 +55,8 @@ void Transform::poseChanged() {
     const bool hadAny = cached_ != 0;
     cached_ = 0;
     if (watchers_ && hadAny) object_->world().physics().poseChanged(*this);
+    if (!childKept_) return;
+    childKept_ = false;
     for (Transform* c : children_)
         if (c->cached_ != 0) c->poseChanged();
 }
@@ -94,7 +96,12 @@ glm::mat4 Transform::localMatrix() const {
 const glm::mat4& Transform::worldMatrix() const {
     if (!(cached_ & kMatrix)) {
         const glm::mat4 local = localMatrix();
-        world_ = parent_ ? parent_->worldMatrix() * local : local;
+        if (parent_) {
+            parent_->childKept_ = true;
+            world_ = parent_->worldMatrix() * local;
+        } else {
+            world_ = local;
+        }
         cached_ |= kMatrix;
     }
     return world_;
@@ -108,11 +115,14 @@ const glm::mat4& Transform::inverseWorldMatrix() const {
     return inverse_;
 }
 
-vec3 Transform::position() const {
-    if (!(cached_ & kPosition)) {
-        worldPosition_ = parent_ ? vec3(parent_->worldMatrix() * vec4(localPosition_, 1.0f)) : localPosition_;
-        cached_ |= kPosition;
+vec3 Transform::workOutPosition() const {
+    if (parent_) {
+        parent_->childKept_ = true;
+        worldPosition_ = vec3(parent_->worldMatrix() * vec4(localPosition_, 1.0f));
+    } else {
+        worldPosition_ = localPosition_;
     }
+    cached_ |= kPosition;
     return worldPosition_;
 }
 
@@ -122,11 +132,14 @@ void Transform::setPosition(vec3 p) {
     setLocalPosition(parent_ ? vec3(parent_->inverseWorldMatrix() * vec4(p, 1.0f)) : p);
 }
 
-quat Transform::rotation() const {
-    if (!(cached_ & kRotation)) {
-        worldRotation_ = parent_ ? parent_->rotation() * localRotation_ : localRotation_;
-        cached_ |= kRotation;
+quat Transform::workOutRotation() const {
+    if (parent_) {
+        parent_->childKept_ = true;
+        worldRotation_ = parent_->rotation() * localRotation_;
+    } else {
+        worldRotation_ = localRotation_;
     }
+    cached_ |= kRotation;
     return worldRotation_;
 }
 
@@ -135,11 +148,14 @@ void Transform::setRotation(quat q) {
     assignRotation(parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : q);
 }
 
-vec3 Transform::worldScale() const {
-    if (!(cached_ & kScale)) {
-        worldScale_ = parent_ ? parent_->worldScale() * localScale_ : localScale_;
-        cached_ |= kScale;
+vec3 Transform::workOutScale() const {
+    if (parent_) {
+        parent_->childKept_ = true;
+        worldScale_ = parent_->worldScale() * localScale_;
+    } else {
+        worldScale_ = localScale_;
     }
+    cached_ |= kScale;
     return worldScale_;
 }
 

@@ -32,13 +32,14 @@ public:
     vec3 localEulerDegrees() const { return engine::eulerDegrees(localRotation_); }
     void setLocalEulerAngles(vec3 degrees);
 
-    vec3 position() const;
+    // A read of a pose that is up to date costs a test and a load; only a stale one goes out of line.
+    vec3 position() const { return (cached_ & kPosition) ? worldPosition_ : workOutPosition(); }
     void setPosition(vec3 p);
-    quat rotation() const;
+    quat rotation() const { return (cached_ & kRotation) ? worldRotation_ : workOutRotation(); }
     void setRotation(quat q);
     vec3 eulerDegrees() const { return engine::eulerDegrees(rotation()); }
     void setEulerAngles(vec3 degrees) { setRotation(euler(degrees)); }
-    vec3 worldScale() const;
+    vec3 worldScale() const { return (cached_ & kScale) ? worldScale_ : workOutScale(); }
 
     glm::mat4 localToWorldMatrix() const { return worldMatrix(); }
     glm::mat4 worldToLocalMatrix() const { return inverseWorldMatrix(); }
@@ -83,6 +84,9 @@ private:
     };
     // The local pose changed, or the parent did: everything below must work its pose out again.
     void poseChanged();
+    vec3 workOutPosition() const;
+    quat workOutRotation() const;
+    vec3 workOutScale() const;
     void assignRotation(quat q); // as given: the callers have normalised it
     const glm::mat4& worldMatrix() const;
     glm::mat4 localMatrix() const;
@@ -95,6 +99,9 @@ private:
     quat localRotation_{1, 0, 0, 0};
     vec3 localScale_{1.0f};
     mutable std::uint8_t cached_ = 0;
+    // Set whenever a child works out a part of its pose from this one (so may have kept it), and
+    // cleared as this pose goes stale: a move with no child keeping anything passes the children by.
+    mutable bool childKept_ = false;
     // Volumes on this object the physics tracks: they hear when the world pose goes stale.
     Volume* watchers_ = nullptr;
     mutable vec3 worldPosition_{0.0f};

@@ -25,10 +25,17 @@ struct Crop : engine::Component {};
 struct Wheat : Crop {};
 struct Corn : Crop {};
 struct Fence : engine::Component {};
+// A kind whose component part does not start the object, and a type beside it that a lookup
+// reaches across the object: both lie some way from the component part.
+struct Gauge {
+    virtual ~Gauge() = default;
+    int reading = 0;
+};
+struct Scarecrow : Gauge, Crop {};
 
-// A lookup remembers which kinds of component are not what it asks for; the answers must be the
-// runtime's own whatever was asked before, the first match in the object's order, for a base
-// type as for the exact one.
+// A lookup remembers what it found for each kind of component; the answers must be the runtime's
+// own whatever was asked before, the first match in the object's order, for a base type as for
+// the exact one, and for a type that lies elsewhere in the object.
 TEST(ComponentLookup, FindsTheFirstOfTheTypeOrMadeFromItWhateverWasAskedBefore) {
     EngineWorld w;
     SceneObject& field = w.world().createObject("Field");
@@ -37,13 +44,17 @@ TEST(ComponentLookup, FindsTheFirstOfTheTypeOrMadeFromItWhateverWasAskedBefore) 
     Wheat& wheat = field.addComponent<Wheat>();
     SceneObject& yard = w.world().createObject("Yard");
     yard.addComponent<Fence>();
+    Scarecrow& scarecrow = yard.addComponent<Scarecrow>();
     for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(yard.getComponent<Scarecrow>(), &scarecrow);
+        EXPECT_EQ(yard.getComponent<Gauge>(), static_cast<Gauge*>(&scarecrow));
+        EXPECT_EQ(yard.getComponent<Crop>(), static_cast<Crop*>(&scarecrow));
+        EXPECT_EQ(field.getComponent<Gauge>(), nullptr);
         EXPECT_EQ(field.getComponent<Wheat>(), &wheat);
         EXPECT_EQ(field.getComponent<Crop>(), &corn) << "the first made from the base";
         EXPECT_EQ(field.getComponent<Corn>(), &corn);
         EXPECT_EQ(field.getComponent<Fence>(), &fence);
         EXPECT_EQ(field.getComponent<engine::Component>(), &fence);
-        EXPECT_EQ(yard.getComponent<Crop>(), nullptr);
         EXPECT_EQ(field.getComponents<Crop>(), (std::vector<Crop*>{&corn, &wheat}));
     }
 }

@@ -11,8 +11,10 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <set>
+#include <vector>
 
 namespace farmstead::enginetest {
 namespace {
@@ -220,6 +222,33 @@ TEST(Euler, StraightUpOrDownStillReadsBackTheRotation) {
         EXPECT_TRUE(sameRotation(engine::euler(engine::eulerDegrees(q)), q, 0.1f))
             << a.x << " " << a.y << " " << a.z;
     }
+}
+
+// Rotations are kept by their angles for the next ask: whatever came before, an ask gives the
+// product of the three turns bit for bit. Angles that differ in one part only, or only in a
+// zero's sign, are asked in turn many times over, so kept rotations meet angles close to theirs.
+TEST(Euler, ARepeatedAskGivesTheRotationOfItsOwnAngles) {
+    const auto product = [](vec3 a) {
+        return engine::angleAxis(a.y, {0, 1, 0}) * engine::angleAxis(a.x, {1, 0, 0}) *
+               engine::angleAxis(a.z, {0, 0, 1});
+    };
+    std::vector<vec3> asks;
+    for (int i = 0; i < 300; ++i) {
+        const float f = static_cast<float>(i);
+        asks.push_back({f * 1.7f, 0.25f, -3.0f});
+        asks.push_back({0.25f, f * 1.7f, -3.0f});
+        asks.push_back({0.25f, -3.0f, f * 1.7f});
+    }
+    asks.push_back({0.0f, 0.0f, 0.0f});
+    asks.push_back({-0.0f, 0.0f, 0.0f});
+    asks.push_back({0.0f, 0.0f, -0.0f});
+    asks.push_back({std::numeric_limits<float>::quiet_NaN(), 0.0f, 0.0f});
+    for (int round = 0; round < 3; ++round)
+        for (std::size_t i = 0; i < asks.size(); ++i) {
+            const vec3 a = asks[(i * 7 + static_cast<std::size_t>(round) * 13) % asks.size()];
+            const quat want = product(a), got = engine::euler(a);
+            ASSERT_EQ(std::memcmp(&want, &got, sizeof(quat)), 0) << a.x << " " << a.y << " " << a.z;
+        }
 }
 
 // ---- rotations ----
