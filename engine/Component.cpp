@@ -1,33 +1,18 @@
 // Component helpers that reach the world: enabling, sequences, delayed calls.
 #include "engine/Component.h"
 
+#include "engine/FreeList.h"
 #include "engine/SceneObject.h"
 #include "engine/World.h"
-
-#include <new>
 
 namespace engine {
 
 namespace {
 
-// Freed components' memory, one list per size rounded up to 16 bytes, linked through itself.
-// Under the address sanitizer every component takes fresh memory, so a use after free is still
-// caught.
+// Freed components' memory, one list per size rounded up to 16 bytes.
 constexpr std::size_t kGrain = 16;
 constexpr std::size_t kPooledSizes = 64; // up to 1 KB; larger ones go straight to the heap
-#if defined(__SANITIZE_ADDRESS__)
-constexpr std::size_t kKeptPerSize = 0;
-#else
-constexpr std::size_t kKeptPerSize = 2048;
-#endif
-struct FreeBlock {
-    FreeBlock* next;
-};
-struct FreeList {
-    FreeBlock* first = nullptr;
-    std::size_t count = 0;
-};
-FreeList freeComponents[kPooledSizes];
+FreeList<kKeepFreedMemory ? 2048 : 0> freeComponents[kPooledSizes];
 
 std::size_t sizeClass(std::size_t size) {
     return (size + kGrain - 1) / kGrain - 1;
@@ -38,12 +23,7 @@ std::size_t sizeClass(std::size_t size) {
 void* Component::operator new(std::size_t size) {
     const std::size_t c = sizeClass(size);
     if (c >= kPooledSizes) return ::operator new(size);
-    FreeList& list = freeComponents[c];
-    if (FreeBlock* f = list.first) {
-        list.first = f->next;
-        --list.count;
-        return f;
-    }
+    if (void* kept = freeComponents[c].take()) return kept;
     return ::operator new((c + 1) * kGrain);
 }
 
@@ -51,13 +31,7 @@ void Component::operator delete(void* memory, std::size_t size) {
     if (!memory) return;
     const std::size_t c = sizeClass(size);
     if (c >= kPooledSizes) return ::operator delete(memory, size);
-    FreeList& list = freeComponents[c];
-    if (list.count < kKeptPerSize) {
-        list.first = new (memory) FreeBlock{list.first};
-        ++list.count;
-        return;
-    }
-    ::operator delete(memory, (c + 1) * kGrain);
+    if (!freeComponents[c].keep(memory)) ::operator delete(memory, (c + 1) * kGrain);
 }
 
 Transform& Component::transform() const {

@@ -1,49 +1,31 @@
 // Scene objects and scenes: ownership, paths, activation requests.
 #include "engine/SceneObject.h"
 
+#include "engine/FreeList.h"
 #include "engine/Scene.h"
 #include "engine/World.h"
 
 #include <algorithm>
-#include <new>
 #include <utility>
 
 namespace engine {
 
 namespace {
 
-// Freed objects' memory, linked through itself. Under the address sanitizer every object takes
-// fresh memory, so a use after free is still caught.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr std::size_t kKeptObjects = 0;
-#else
-constexpr std::size_t kKeptObjects = 4096;
-#endif
-struct FreeObject {
-    FreeObject* next;
-};
-FreeObject* freeObjects = nullptr;
-std::size_t freeObjectCount = 0;
+// Freed objects' memory, for the next object.
+FreeList<kKeepFreedMemory ? 4096 : 0> freeObjects;
 
 } // namespace
 
 void* SceneObject::operator new(std::size_t size) {
-    if (size == sizeof(SceneObject) && freeObjects) {
-        FreeObject* f = freeObjects;
-        freeObjects = f->next;
-        --freeObjectCount;
-        return f;
-    }
+    if (size == sizeof(SceneObject))
+        if (void* kept = freeObjects.take()) return kept;
     return ::operator new(size);
 }
 
 void SceneObject::operator delete(void* memory, std::size_t size) {
     if (!memory) return;
-    if (size == sizeof(SceneObject) && freeObjectCount < kKeptObjects) {
-        freeObjects = new (memory) FreeObject{freeObjects};
-        ++freeObjectCount;
-        return;
-    }
+    if (size == sizeof(SceneObject) && freeObjects.keep(memory)) return;
     ::operator delete(memory, size);
 }
 
