@@ -43,18 +43,16 @@ vec2 positionOf(const UiRect& rect) {
     return rect.box().centre();
 }
 
-// Moves the rectangle so its centre sits on a canvas point, whatever its anchors.
-void placeAt(UiRect& rect, vec2 point) {
-    const vec2 by = point - rect.box().centre();
-    rect.anchoredPosition.x += by.x;
-    rect.anchoredPosition.y += by.y;
-}
-
-// The same, for a caller that has just read the rectangle's centre and not moved it since.
+// Moves the rectangle so its centre, just read as `centre` and not moved since, sits on a
+// canvas point, whatever its anchors.
 void placeAt(UiRect& rect, vec2 centre, vec2 point) {
     const vec2 by = point - centre;
     rect.anchoredPosition.x += by.x;
     rect.anchoredPosition.y += by.y;
+}
+
+void placeAt(UiRect& rect, vec2 point) {
+    placeAt(rect, positionOf(rect), point);
 }
 
 // A flying coin's rectangle, looked up once: it is there for as long as the coin and the

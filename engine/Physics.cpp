@@ -974,15 +974,8 @@ struct Physics::Impl {
             const std::span<const std::uint32_t> solids = solidsOf(body);
             if (solids.empty()) {
                 // Nothing to push out of anything: one move, and the ground.
-                Transform& t = body->transform();
-                t.translate(v * dt);
-                if (body->useGravity) {
-                    const float lowest = t.position().y;
-                    if (lowest < 0) {
-                        t.translate(vec3(0, -lowest, 0));
-                        if (v.y < 0) v.y = 0;
-                    }
-                }
+                moveBody(*body, solids, v * dt);
+                if (body->useGravity) ground(*body, solids);
                 continue;
             }
             // A parent body may have moved this one already this step; a shape that neither moved
